@@ -1,0 +1,59 @@
+#include "platform/known_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace tessel::platform {
+namespace {
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1); else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(KnownFolders, FollowXdgDataHomeThenHome) {
+  struct Case {
+    const char* xdg_data_home;
+    const char* home;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"/data/xdg", "/home/u", "/data/xdg"},
+      {nullptr, "/home/u", "/home/u/.local/share"},
+      {"", "/home/u", "/home/u/.local/share"},
+      {"relative/dir", "/home/u", "/home/u/.local/share"},  // relative XDG paths are ignored
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg_data_home);
+    ScopedEnv home("HOME", c.home);
+    SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg_data_home ? c.xdg_data_home : "(unset)") +
+                 " HOME=" + (c.home ? c.home : "(unset)"));
+    auto roaming = roaming_app_data_folder();
+    auto local = local_app_data_folder();
+    ASSERT_EQ(roaming.has_value(), c.expected.has_value());
+    ASSERT_EQ(local.has_value(), c.expected.has_value());
+    if (c.expected) {
+      EXPECT_EQ(roaming->string(), *c.expected);
+      EXPECT_EQ(local->string(), *c.expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessel::platform
