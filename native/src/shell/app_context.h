@@ -1,5 +1,5 @@
-// The compiled-in record the shell starts from: configuration, window, package details, icon and
-// the page's files.
+// The compiled-in record the shell starts from: configuration, window, package details, icon,
+// the page's files, the permission catalogue and the page's capability.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "shell/acl/page_capability.h"
+#include "shell/acl/permission_catalogue.h"
 
 namespace tessel::shell {
 
@@ -104,7 +107,8 @@ struct AppContext {
   PackageDetails package;
   WindowIcon default_window_icon;
   EmbeddedPageFiles page_files;
-  // The permission catalogue and the page capability join here.
+  PermissionCatalogue permission_catalogue;
+  PageCapability page_capability;
 };
 
 // Builds the record from compiled-in constants; touches no file.
