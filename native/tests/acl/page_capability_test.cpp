@@ -63,6 +63,48 @@ TEST(PageCapability, GrantsTheDefaultSetsAndNothingElse) {
   for (const Row& row : rows) EXPECT_EQ(capability().allowed_commands.contains(row.key), row.granted) << row.key;
 }
 
+// The commands of a manifest that the page does not get, read off the catalogue and the grant.
+std::vector<std::string> refused_commands(const PermissionCatalogue& catalogue, std::string_view key) {
+  std::vector<std::string> refused;
+  for (const auto& [id, permission] : catalogue.find_manifest(key)->permissions) {
+    for (const std::string& command : permission.allowed_commands) {
+      if (!capability().allowed_commands.contains(command_key(plugin_name_of(key), command))) {
+        refused.push_back(command);
+      }
+    }
+  }
+  return refused;
+}
+
+TEST(PageCapability, RefusesExactlyTheWritingWindowWebviewAppAndLogCommands) {
+  const PermissionCatalogue catalogue = build_permission_catalogue();
+  EXPECT_EQ(refused_commands(catalogue, "log"), std::vector<std::string>{"log"});
+  EXPECT_EQ(refused_commands(catalogue, "core:app"),
+            (std::vector<std::string>{"app_hide", "app_show", "default_window_icon", "fetch_data_store_identifiers",
+                                      "remove_data_store", "set_app_theme", "set_dock_visibility"}));
+  EXPECT_EQ(refused_commands(catalogue, "core:webview"),
+            (std::vector<std::string>{"clear_all_browsing_data", "create_webview", "create_webview_window", "print",
+                                      "reparent", "set_webview_background_color", "set_webview_focus",
+                                      "set_webview_position", "set_webview_size", "set_webview_zoom",
+                                      "webview_close", "webview_hide", "webview_show"}));
+  EXPECT_EQ(refused_commands(catalogue, "core:window"),
+            (std::vector<std::string>{
+                "center", "close", "create", "destroy", "hide", "maximize", "minimize", "request_user_attention",
+                "set_always_on_bottom", "set_always_on_top", "set_background_color", "set_badge_count",
+                "set_badge_label", "set_closable", "set_content_protected", "set_cursor_grab", "set_cursor_icon",
+                "set_cursor_position", "set_cursor_visible", "set_decorations", "set_effects", "set_enabled",
+                "set_focus", "set_fullscreen", "set_icon", "set_ignore_cursor_events", "set_max_size",
+                "set_maximizable", "set_min_size", "set_minimizable", "set_overlay_icon", "set_position",
+                "set_progress_bar", "set_resizable", "set_shadow", "set_size", "set_size_constraints",
+                "set_skip_taskbar", "set_theme", "set_title", "set_title_bar_style",
+                "set_visible_on_all_workspaces", "show", "start_dragging", "start_resize_dragging",
+                "toggle_maximize", "unmaximize", "unminimize"}));
+  for (std::string_view key : {"autostart", "core:event", "core:image", "core:menu", "core:path", "core:resources",
+                               "core:tray", "store"}) {
+    EXPECT_TRUE(refused_commands(catalogue, key).empty()) << key;
+  }
+}
+
 TEST(PageCapability, PluginNamesDropTheCorePrefix) {
   EXPECT_EQ(plugin_name_of("core:window"), "window");
   EXPECT_EQ(plugin_name_of("store"), "store");

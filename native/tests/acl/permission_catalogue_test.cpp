@@ -201,6 +201,16 @@ TEST(PermissionCatalogue, DefaultSetMembersAllResolve) {
   }
 }
 
+// The source lists each manifest's commands in the order of their permissions, each once.
+TEST(PermissionCatalogue, SourceListsCommandsInPermissionOrder) {
+  for (const ManifestSource& source : permission_catalogue_source()) {
+    for (std::size_t i = 1; i < source.commands.size(); ++i) {
+      EXPECT_LT(allow_permission_identifier(source.commands[i - 1]), allow_permission_identifier(source.commands[i]))
+          << source.key << ": " << source.commands[i - 1] << " / " << source.commands[i];
+    }
+  }
+}
+
 TEST(PermissionCatalogue, DerivingSortsManifestsWrittenOutOfOrder) {
   const ManifestSource sources[] = {
       {"zeta", {"b_c", "a"}, {"allow-b-c"}},
