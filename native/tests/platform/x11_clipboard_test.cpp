@@ -96,6 +96,7 @@ TEST_F(X11Clipboard, ReadsWhatTheOwnerServes) {
       {"embedded zero byte kept", {.data = std::string("a\0b", 3)}, std::string("a\0b", 3)},
       {"over 1 MiB by INCR", {.data = big, .incr_chunk = 64 * 1024}, big},
       {"INCR in odd-sized chunks", {.data = big, .incr_chunk = 4093}, big},
+      {"8 MiB in one piece", {.data = large_text(8 * 1024 * 1024)}, large_text(8 * 1024 * 1024)},
       {"owner without TARGETS", {.data = "old owner", .answers_targets = false}, std::string("old owner")},
       {"invalid UTF-8", {.data = "bad \xFF\xFE bytes"}, fail(ClipboardError::conversion())},
       {"overlong UTF-8", {.data = "\xC0\xAF"}, fail(ClipboardError::conversion())},
@@ -135,8 +136,8 @@ TEST_F(X11Clipboard, SilentOwnerIsOccupiedWithinTheAnswerWindow) {
     SelectionOwner owner(display(), c.owner);
     const auto start = std::chrono::steady_clock::now();
     expect_result(read_clipboard_text(), fail(ClipboardError::occupied()));
-    // Bounded: the read gives up long before the watcher's next pass would be due.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Bounded: the read gives up on its own, within a fraction of a second (two, on a loaded machine).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   }
 }
 

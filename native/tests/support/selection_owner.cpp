@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <optional>
+#include <map>
 #include <stdexcept>
 
 namespace tessel::test {
@@ -39,16 +39,15 @@ struct SelectionOwner::State {
   Atom clipboard = None, targets = None, incr = None;
   std::vector<Atom> offered;
 
-  // The INCR transfer under way, if any.
+  // INCR transfers under way, by requestor window.
   struct Transfer {
-    Window requestor;
     Atom property;
     Atom type;
     std::size_t offset;
     std::size_t chunks_sent;
     bool finished;
   };
-  std::optional<Transfer> transfer;
+  std::map<Window, Transfer> transfers;
 
   mutable std::mutex requests_mutex;
   std::vector<std::string> requests;
@@ -89,7 +88,7 @@ struct SelectionOwner::State {
       const long size = static_cast<long>(data.size());
       XChangeProperty(display, request.requestor, property, incr, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&size), 1);
-      transfer = Transfer{request.requestor, property, request.target, 0, 0, false};
+      transfers[request.requestor] = Transfer{property, request.target, 0, 0, false};
       return answer(request, property);
     }
     XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
@@ -99,17 +98,19 @@ struct SelectionOwner::State {
 
   // The requestor deleted the last piece: send the next one, then the empty end mark.
   void on_property_deleted(const XPropertyEvent& event) {
-    if (!transfer || event.window != transfer->requestor || event.atom != transfer->property) return;
+    auto found = transfers.find(event.window);
+    if (found == transfers.end() || event.atom != found->second.property) return;
+    Transfer* transfer = &found->second;
     if (transfer->finished) {
-      XSelectInput(display, transfer->requestor, NoEventMask);
-      transfer.reset();
+      XSelectInput(display, event.window, NoEventMask);
+      transfers.erase(found);
       return;
     }
     if (transfer->chunks_sent == options.incr_stall_after) return;
     ++transfer->chunks_sent;
     const std::string& data = options.data;
     const std::size_t size = std::min(options.incr_chunk, data.size() - transfer->offset);
-    XChangeProperty(display, transfer->requestor, transfer->property, transfer->type, 8, PropModeReplace,
+    XChangeProperty(display, event.window, transfer->property, transfer->type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data() + transfer->offset), static_cast<int>(size));
     transfer->offset += size;
     if (size == 0) transfer->finished = true;

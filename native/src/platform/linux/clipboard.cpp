@@ -23,9 +23,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long an owner may take to answer a request: six looks at the connection, 5 ms apart.
+// How long an owner may take to answer a request (or to send the next INCR piece) before it
+// counts as holding the clipboard: six attempts of 50 ms. The owner has to push the whole text
+// through the server before it answers; one that sends 8 MiB in one piece, as GTK and Qt
+// programs may, needs about 50 ms on an idle machine, so a shorter window would never let
+// such a text through.
 constexpr int kAnswerAttempts = 6;
-constexpr std::chrono::milliseconds kAttemptGap{5};
+constexpr std::chrono::milliseconds kAttemptGap{50};
 
 // Property reads go in pieces of this many 32-bit units (4 MiB).
 constexpr long kReadUnits = 1L << 20;
