@@ -141,6 +141,14 @@ TEST_F(X11Clipboard, SilentOwnerIsOccupiedWithinTheAnswerWindow) {
   }
 }
 
+TEST_F(X11Clipboard, LateAnswersToAnEarlierReadAreIgnored) {
+  // The first read gives up on the late owner; its answer then reaches the next read's window,
+  // which the server gave the same id.
+  SelectionOwner owner(display(), {.data = "late but right", .first_answer_delay = std::chrono::milliseconds(450)});
+  expect_result(read_clipboard_text(), fail(ClipboardError::occupied()));
+  expect_result(read_patiently(), std::string("late but right"));
+}
+
 TEST_F(X11Clipboard, AsksForTargetsThenUtf8String) {
   SelectionOwner owner(display(), {.data = "x"});
   ASSERT_TRUE(read_patiently().ok());

@@ -48,6 +48,7 @@ struct SelectionOwner::State {
     bool finished;
   };
   std::map<Window, Transfer> transfers;
+  bool delayed_once = false;
 
   mutable std::mutex requests_mutex;
   std::vector<std::string> requests;
@@ -72,6 +73,10 @@ struct SelectionOwner::State {
       if (name) XFree(name);
     }
     if (!options.answers) return;
+    if (!delayed_once && options.first_answer_delay.count() > 0) {
+      delayed_once = true;
+      std::this_thread::sleep_for(options.first_answer_delay);
+    }
     const Atom property = request.property != None ? request.property : request.target;
     if (request.target == targets) {
       if (!options.answers_targets) return answer(request, None);

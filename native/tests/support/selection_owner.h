@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@ struct SelectionOwnerOptions {
   std::size_t incr_stall_after = SIZE_MAX;  // INCR chunks sent before the owner falls silent
   bool answers_targets = true;      // false: TARGETS is refused, as old owners do
   bool answers = true;              // false: takes the selection and never answers a request
+  std::chrono::milliseconds first_answer_delay{0};  // the first request is answered this late
 };
 
 class SelectionOwner {

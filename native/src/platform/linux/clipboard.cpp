@@ -98,15 +98,33 @@ class XSession {
     return false;
   }
 
+  // The server's current time, taken from a property change on our window. Requests carry it
+  // so that their answers can be told from late answers to an earlier read: the server hands a
+  // closed connection's window id to the next client, so those may reach our window.
+  std::optional<Time> server_time() {
+    XChangeProperty(display_, window_, atom(kProperty), XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    const bool changed = wait_for(event, [&](const XEvent& e) {
+      return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == atom(kProperty) &&
+             e.xproperty.state == PropertyNewValue;
+    });
+    XDeleteProperty(display_, window_, atom(kProperty));
+    if (!changed) return std::nullopt;
+    time_ = event.xproperty.time;
+    return time_;
+  }
+
   enum class Answer { Converted, Refused, Silent };
 
   // Asks the owner for the selection as target, into our property.
   Answer convert(Atom target) {
-    XConvertSelection(display_, atom(kClipboard), target, atom(kProperty), window_, CurrentTime);
+    XConvertSelection(display_, atom(kClipboard), target, atom(kProperty), window_, time_);
     XEvent event;
     const bool answered = wait_for(event, [&](const XEvent& e) {
+      // Some owners do not echo the time; CurrentTime is taken as ours.
       return e.type == SelectionNotify && e.xselection.requestor == window_ &&
-             e.xselection.selection == atom(kClipboard);
+             e.xselection.selection == atom(kClipboard) && e.xselection.target == target &&
+             (e.xselection.time == time_ || e.xselection.time == CurrentTime);
     });
     if (!answered) return Answer::Silent;
     return event.xselection.property == None ? Answer::Refused : Answer::Converted;
@@ -172,6 +190,7 @@ class XSession {
   Display* display_ = nullptr;
   Window window_ = None;
   Atom atoms_[kAtomCount] = {};
+  Time time_ = CurrentTime;
 };
 
 }  // namespace
@@ -181,6 +200,7 @@ ClipboardText read_clipboard_text() {
   if (auto problem = session.open()) return fail(ClipboardError::unknown(*problem));
   if (!session.has_owner()) return fail(ClipboardError::not_available());
   session.create_window();
+  if (!session.server_time()) return fail(ClipboardError::unknown("the X server did not answer"));
 
   // An owner that lists its targets must list UTF8_STRING; one that cannot list them is asked
   // for UTF8_STRING directly.
