@@ -32,7 +32,7 @@ struct LastClipboardText {
 //   [](shell::AsyncRuntime& runtime, const std::string& content, const std::string& type)
 //       -> Result<std::int64_t> {
 //     auto id = runtime.block_on([&] { return db::add_clipboard_entry(content, type); });
-//     if (!id) return fail(id.error().text());
+//     if (!id) return fail(id.error().text());  // the DbError's text
 //     return *id;
 //   }
 using RecordClipboardText = std::function<Result<std::int64_t>(

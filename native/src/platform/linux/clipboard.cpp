@@ -3,7 +3,8 @@
 // Each read opens an X connection of its own and closes it again. The watcher thread and the
 // command workers therefore never share a connection, nothing is left open on threads that
 // read once, and a restarted X server (or a changed DISPLAY) is simply picked up by the next
-// read. The cost is one connection set-up per read, well below a millisecond on a local socket.
+// read. The cost is one connection set-up per read, a fraction of a millisecond on a local socket.
+// No waiting blocks forever: every answer is awaited within a bounded window.
 #include "platform/clipboard.h"
 
 #include <X11/Xatom.h>
