@@ -11,11 +11,17 @@ if(NOT TESSEL_PAGE_FILES)
   message(WARNING "No page build in ${TESSEL_PAGE_DIR}: run `npm run build` first")
 endif()
 
+# A file removed from the page build shrinks DEPENDS, which alone reruns nothing: the list of
+# files, rewritten only when it changes, makes the removal count.
+set(TESSEL_PAGE_FILES_LIST ${CMAKE_CURRENT_BINARY_DIR}/generated/page_files.list)
+string(REPLACE ";" "\n" TESSEL_PAGE_FILES_LINES "${TESSEL_PAGE_FILES}")
+file(CONFIGURE OUTPUT ${TESSEL_PAGE_FILES_LIST} CONTENT "${TESSEL_PAGE_FILES_LINES}\n" @ONLY)
+
 set(TESSEL_PAGE_FILES_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/page_files.cpp)
 add_custom_command(
   OUTPUT ${TESSEL_PAGE_FILES_SOURCE}
   COMMAND tessel_page_files ${TESSEL_PAGE_DIR} ${TESSEL_PAGE_FILES_SOURCE}
-  DEPENDS tessel_page_files ${TESSEL_PAGE_FILES}
+  DEPENDS tessel_page_files ${TESSEL_PAGE_FILES} ${TESSEL_PAGE_FILES_LIST}
   COMMENT "Embedding the page build"
   VERBATIM)
 target_sources(tessel_core PRIVATE ${TESSEL_PAGE_FILES_SOURCE})
