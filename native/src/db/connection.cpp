@@ -146,6 +146,11 @@ DbResult<std::unique_ptr<Connection>> Connection::open(const ConnectOptions& opt
   if (auto sent = connection->execute_batch("PRAGMA foreign_keys = ON;"); !sent) {
     return fail(std::move(sent.error()));
   }
+  // SQLite reads the file lazily; read the schema now so that a file that is not a database
+  // fails here rather than at the first statement.
+  if (auto read = connection->execute_batch("SELECT 1 FROM sqlite_schema LIMIT 0"); !read) {
+    return fail(std::move(read.error()));
+  }
   return connection;
 }
 

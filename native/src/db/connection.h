@@ -65,7 +65,8 @@ class Statement {
 
 class Connection {
  public:
-  // Opens (and, if allowed, creates) the file and sends `PRAGMA foreign_keys = ON`.
+  // Opens (and, if allowed, creates) the file, sends `PRAGMA foreign_keys = ON` and reads the
+  // schema.
   static DbResult<std::unique_ptr<Connection>> open(const ConnectOptions& options);
   ~Connection();
   Connection(const Connection&) = delete;
