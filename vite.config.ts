@@ -1,18 +1,31 @@
+import { fileURLToPath } from "node:url";
+import tailwindcss from "@tailwindcss/vite";
 import { defineConfig } from "vite";
 
 // Static files of the page build live in one fixed two-level folder: scripts in chunks/,
 // the style sheet in css/, images and fonts in media/.
 const STATIC_DIR = "_app/static";
 
-export default defineConfig({
+export default defineConfig(({ isSsrBuild }) => ({
   publicDir: "public",
+  plugins: [tailwindcss()],
+  resolve: {
+    alias: { "@": fileURLToPath(new URL(".", import.meta.url)) },
+  },
+  esbuild: { jsx: "automatic" },
   build: {
     outDir: "out",
     emptyOutDir: true,
     assetsDir: STATIC_DIR,
+    // Every asset becomes its own file (the logo must exist in media/ as well as at /icon.png).
+    assetsInlineLimit: 0,
     rollupOptions: {
+      // Libraries mark their modules "use client"; that marker means nothing in this build.
+      onwarn(warning, warn) {
+        if (warning.code !== "MODULE_LEVEL_DIRECTIVE") warn(warning);
+      },
       output: {
-        entryFileNames: `${STATIC_DIR}/chunks/[name]-[hash].js`,
+        entryFileNames: isSsrBuild ? "[name].js" : `${STATIC_DIR}/chunks/[name]-[hash].js`,
         chunkFileNames: `${STATIC_DIR}/chunks/[name]-[hash].js`,
         assetFileNames: (asset) =>
           (asset.names ?? []).some((n) => n.endsWith(".css"))
@@ -21,7 +34,9 @@ export default defineConfig({
       },
     },
   },
+  // The server build only renders the first view at build time; bundle everything into it.
+  ssr: { noExternal: true },
   test: {
     include: ["tests/page/unit/**/*.test.ts", "tests/page/unit/**/*.test.tsx"],
   },
-});
+}));
