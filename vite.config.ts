@@ -37,6 +37,10 @@ export default defineConfig(({ isSsrBuild }) => ({
   // The server build only renders the first view at build time; bundle everything into it.
   ssr: { noExternal: true },
   test: {
+    // Local-time logic is checked in a zone with daylight saving and a day boundary
+    // that differs from UTC's.
+    pool: "forks",
+    env: { TZ: "America/New_York" },
     include: ["tests/page/unit/**/*.test.ts", "tests/page/unit/**/*.test.tsx"],
   },
 }));
