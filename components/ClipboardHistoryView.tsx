@@ -92,7 +92,7 @@ export function ClipboardHistoryView() {
       </div>
 
       {shown.length === 0 ? (
-        <div className="mx-auto mt-12 w-full rounded-md border-2 bg-primary/10 p-16 text-center text-muted-foreground md:w-3/4 lg:w-1/2">
+        <div className="mx-auto mt-6 w-full rounded-md border-2 bg-primary/10 p-16 text-center text-muted-foreground md:w-3/4 lg:w-1/2">
           {search !== "" ? (
             <>
               <p>No clipboard entries match your search</p>

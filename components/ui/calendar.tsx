@@ -10,7 +10,7 @@ export function Calendar({ className, classNames, ...props }: React.ComponentPro
     <DayPicker
       showOutsideDays
       captionLayout="dropdown"
-      className={cn("group/calendar bg-background p-3 [--cell-size:2rem]", className)}
+      className={cn("group/calendar p-3 [--cell-size:2rem]", className)}
       formatters={{
         // Short month names of the viewer's own locale.
         formatMonthDropdown: (date) => date.toLocaleString("default", { month: "short" }),
