@@ -1,5 +1,8 @@
-import { hydrateRoot } from "react-dom/client";
+import { createRoot, hydrateRoot } from "react-dom/client";
 import { App } from "./root";
 
-// The first view is already in the document; attach to it.
-hydrateRoot(document.getElementById("root") as HTMLElement, <App />);
+const container = document.getElementById("root") as HTMLElement;
+// The built page already holds the first view: attach to it. The dev server serves the
+// bare document, so render there instead.
+if (container.firstElementChild) hydrateRoot(container, <App />);
+else createRoot(container).render(<App />);

@@ -364,6 +364,30 @@ describe("shell", () => {
     await page.waitForFunction(() => document.documentElement.classList.contains("light"));
   });
 
+  test("a stored theme wins over the OS scheme; an unreadable one means system", async () => {
+    page = await browser.context.newPage();
+    await page.addInitScript(() => localStorage.setItem("theme", "dark"));
+    await page.addInitScript(fakeBridgeScript({}));
+    await page.emulateMedia({ colorScheme: "light" });
+    await page.goto(server.url);
+    await page.locator("[data-slot=history-view]").waitFor();
+    assert.equal(await page.evaluate(() => document.documentElement.className), "dark");
+    assert.equal(await page.evaluate(() => localStorage.getItem("theme")), "dark", "never written");
+    // The profile is shared by every test: leave no theme behind.
+    await page.evaluate(() => localStorage.removeItem("theme"));
+    await page.close();
+
+    page = await browser.context.newPage();
+    await page.addInitScript(() => {
+      Object.defineProperty(window, "localStorage", { get: () => { throw new Error("denied"); } });
+    });
+    await page.addInitScript(fakeBridgeScript({}));
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.goto(server.url);
+    await page.locator("[data-slot=history-view]").waitFor();
+    assert.equal(await page.evaluate(() => document.documentElement.className), "dark");
+  });
+
   test("leaving History and coming back resets search, range and page", async () => {
     await open({ items: makeItems(30) });
     const label = await page.locator("#dates").innerText();
