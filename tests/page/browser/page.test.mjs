@@ -47,7 +47,7 @@ const calls = (command) => page.evaluate((c) => window.__fake.calls.filter((x) =
 const badge = () => page.locator("[data-slot=badge]").innerText();
 const cards = () => page.locator("[data-slot=clipboard-item]");
 const toast = (text) => page.locator("[data-sonner-toast]", { hasText: text });
-const shot = (name, fullPage = false) => page.screenshot({ path: path.join(SHOTS, `${name}.png`), fullPage });
+const shot = (name) => page.screenshot({ path: path.join(SHOTS, `${name}.png`) });
 
 describe("first view", () => {
   test("is in index.html: document, theme script, sidebar, header and spinner", async () => {
@@ -101,7 +101,9 @@ describe("history view", () => {
     assert.equal(await badge(), "13 total items");
     assert.equal(await cards().count(), 12);
     assert.ok(await page.getByRole("button", { name: "Previous" }).isDisabled());
-    await shot("history-light", true);
+    await shot("history-light");
+    await page.locator("nav[aria-label=Pages]").scrollIntoViewIfNeeded();
+    await shot("history-pager");
     await page.getByRole("button", { name: "2", exact: true }).click();
     assert.equal(await cards().count(), 1);
     assert.match(await cards().first().innerText(), /Clip number 1\b/);
@@ -359,7 +361,7 @@ describe("shell", () => {
     await page.emulateMedia({ colorScheme: "dark" });
     await page.waitForFunction(() => document.documentElement.classList.contains("dark"));
     assert.deepEqual(await colours(), { cls: "dark", bg: "oklch(0.145 0 0)" });
-    await shot("history-dark", true);
+    await shot("history-dark");
     await page.emulateMedia({ colorScheme: "light" });
     await page.waitForFunction(() => document.documentElement.classList.contains("light"));
   });
