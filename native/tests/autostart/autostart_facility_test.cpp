@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "reply_capture.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -17,13 +18,15 @@ using test::ScopedEnv;
 using test::TempDir;
 using test::write_file;
 
-// Runs a page command and keeps its reply.
+// Runs a page command and keeps its one reply.
 std::optional<CommandReply> run(const AutostartFacility& facility, std::string_view command) {
-  std::optional<CommandReply> answer;
-  Responder reply = [&](CommandReply r) { answer = std::move(r); };
+  test::ReplyCapture capture;
+  Responder reply = capture.responder();
   if (!handle_autostart_command(facility, command, reply)) return std::nullopt;
   EXPECT_FALSE(reply) << "a taken call moves its responder out";
-  return answer;
+  EXPECT_EQ(capture.count(), 1);
+  if (!capture.answered()) return std::nullopt;
+  return capture.reply();
 }
 
 class AutostartFacilityTest : public ::testing::Test {
