@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "program_environment.h"
 #include "temp_dir.h"
 #include "x11_client.h"
 #include "xvfb.h"
@@ -13,14 +14,6 @@ namespace tessel::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::map<std::string, std::string> program_environment(const TempDir& dir, const Xvfb& x) {
-  auto env = dir.xdg_environment();
-  env["DISPLAY"] = x.display();
-  env["WAYLAND_DISPLAY"] = "";
-  env["GDK_BACKEND"] = "x11";
-  return env;
-}
 
 class MainWindow : public testing::TestWithParam<std::vector<std::string>> {};
 

@@ -13,6 +13,24 @@ namespace tessel::test {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                            const std::filesystem::path& output) {
+  start(
+      [&argv] {
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+      },
+      env, output);
+}
+
+ChildProcess::ChildProcess(const std::function<void()>& body, const std::map<std::string, std::string>& env,
+                           const std::filesystem::path& output) {
+  start(body, env, output);
+}
+
+void ChildProcess::start(const std::function<void()>& body, const std::map<std::string, std::string>& env,
+                         const std::filesystem::path& output) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -29,11 +47,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
       dup2(fd, 2);
       close(fd);
     }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    body();
+    _exit(0);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ class ChildProcess {
   // standard output and error go to `output`.
   ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                const std::filesystem::path& output);
+  // Runs `body` in a forked copy of this (still single-threaded) test process; the copy exits
+  // with 0 when `body` returns, unless `body` ends the process itself.
+  ChildProcess(const std::function<void()>& body, const std::map<std::string, std::string>& env,
+               const std::filesystem::path& output);
   ~ChildProcess();  // kills the program when it still runs
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,6 +32,9 @@ class ChildProcess {
   std::optional<int> wait(std::chrono::milliseconds timeout);
 
  private:
+  void start(const std::function<void()>& body, const std::map<std::string, std::string>& env,
+             const std::filesystem::path& output);
+
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
