@@ -130,9 +130,39 @@ bool test_handler(shell::Invoke& invoke) {
   return true;
 }
 
+bool main_window_exists() {
+  GList* windows = gtk_window_list_toplevels();
+  bool found = false;
+  for (GList* it = windows; it; it = it->next) {
+    found = found || g_strcmp0(gtk_window_get_title(GTK_WINDOW(it->data)), "tessel") == 0;
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// Reports the points of the application's life it is told about.
+class TracePlugin : public shell::Plugin {
+ public:
+  explicit TracePlugin(std::string name) : name_(std::move(name)) {}
+  Status<> setup(shell::Application&) override {
+    std::printf("TRACE %s setup\n", name_.c_str());
+    return ok_unit;
+  }
+  void on_exit() override { std::printf("TRACE %s exit\n", name_.c_str()); }
+
+ private:
+  std::string name_;
+};
+
 void run_shell() {
   shell::Builder builder;
-  builder.invoke_handler(test_handler);
+  builder.plugin("first", std::make_unique<TracePlugin>("first"))
+      .plugin("second", std::make_unique<TracePlugin>("second"))
+      .setup([](shell::Application& app) -> Status<> {
+        std::printf("TRACE setup hook, window %s\n", main_window_exists() ? "exists" : "missing");
+        return app.plugin("late", std::make_unique<TracePlugin>("late"));
+      })
+      .invoke_handler(test_handler);
   auto app = builder.build(shell::generate_context());
   if (!app) {
     std::printf("build failed: %s\n", app.error().c_str());
@@ -141,7 +171,16 @@ void run_shell() {
   static Driver driver;
   (*app)->run([](shell::Application&, shell::RunEvent event) {
     if (event == shell::RunEvent::Ready) drive_main_window(&driver);
+    if (event == shell::RunEvent::Exit) std::printf("TRACE exit event\n");
   });
+}
+
+std::vector<std::string> traces_in(const std::string& output) {
+  std::vector<std::string> traces;
+  for (std::size_t at = output.find("TRACE "); at != std::string::npos; at = output.find("TRACE ", at + 1)) {
+    traces.push_back(output.substr(at + 6, output.find('\n', at) - at - 6));
+  }
+  return traces;
 }
 
 nlohmann::json results_in(const std::string& output) {
@@ -150,15 +189,26 @@ nlohmann::json results_in(const std::string& output) {
   return nlohmann::json::parse(output.substr(at + 8, output.find('\n', at) - at - 8), nullptr, false);
 }
 
-TEST(CommandBridge, PageCallsGetRepliesAndRejectionsAsText) {
-  Xvfb x;
-  TempDir dir;
-  ChildProcess shell(run_shell, program_environment(dir, x), dir / "output.txt");
-  const auto code = shell.wait(90s);
-  const std::string output = read_file(dir / "output.txt");
-  ASSERT_EQ(code, std::optional<int>(0)) << output;
-  const nlohmann::json r = results_in(output);
-  ASSERT_TRUE(r.is_object()) << output;
+// One run of the shell serves every test here.
+class ShellRun : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Xvfb x;
+    TempDir dir;
+    ChildProcess shell(run_shell, program_environment(dir, x), dir / "output.txt");
+    exit_code_ = shell.wait(90s);
+    output_ = new std::string(read_file(dir / "output.txt"));
+  }
+  static void TearDownTestSuite() { delete output_; }
+
+  static inline std::optional<int> exit_code_;
+  static inline std::string* output_ = nullptr;
+};
+
+TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
+  ASSERT_EQ(exit_code_, std::optional<int>(0)) << *output_;
+  const nlohmann::json r = results_in(*output_);
+  ASSERT_TRUE(r.is_object()) << *output_;
   const nlohmann::json& app = r["app"];
 
   EXPECT_EQ(app["nope"], (nlohmann::json{{"rejected", "Command nope not found"}, {"type", "string"}}));
@@ -171,10 +221,23 @@ TEST(CommandBridge, PageCallsGetRepliesAndRejectionsAsText) {
   EXPECT_EQ(app["failsLater"], (nlohmann::json{{"rejected", "boom from a worker"}, {"type", "string"}}));
   EXPECT_EQ(app["plugin"], (nlohmann::json{{"rejected", "Command plugin:window|title not found"}, {"type", "string"}}));
   EXPECT_EQ(app["keptAfterAssignment"], true);
+}
 
+TEST_F(ShellRun, ForeignPagesGetNoBridgeAndNoAnswers) {
+  const nlohmann::json r = results_in(*output_);
+  ASSERT_TRUE(r.is_object()) << *output_;
   const nlohmann::json& foreign = r["foreign"];
   EXPECT_EQ(foreign["bridge"], "undefined");
   EXPECT_EQ(foreign["direct"]["ok"], false) << foreign;
+}
+
+TEST_F(ShellRun, RunsPluginsWindowSetupHookAndExitWorkInOrder) {
+  // Plug-ins set up in order before the loop, the window before the setup hook, exit work after
+  // the loop has ended, and then the process exits 0.
+  EXPECT_EQ(traces_in(*output_),
+            (std::vector<std::string>{"first setup", "second setup", "setup hook, window exists", "late setup",
+                                      "exit event", "first exit", "second exit", "late exit"}));
+  EXPECT_EQ(exit_code_, std::optional<int>(0));
 }
 
 }  // namespace
