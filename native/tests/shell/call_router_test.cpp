@@ -7,12 +7,20 @@
 namespace tessel::shell {
 namespace {
 
+CommandCall call_named(std::string name) {
+  CommandCall call;
+  call.name = std::move(name);
+  return call;
+}
+
 struct RouteCase {
   std::string name;
   bool handler_takes;
   bool reaches_handler;
   std::optional<std::string> error;  // nullopt: the handler's own reply
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 
 class RoutePageCall : public testing::TestWithParam<RouteCase> {};
 
@@ -28,7 +36,7 @@ TEST_P(RoutePageCall, SendsEachNameWhereItBelongsAndAnswersOnce) {
   });
 
   std::vector<CommandReply> replies;
-  router.route(Invoke{CommandCall{.name = c.name}, [&](CommandReply r) { replies.push_back(std::move(r)); }});
+  router.route(Invoke{call_named(c.name), [&](CommandReply r) { replies.push_back(std::move(r)); }});
 
   EXPECT_EQ(handler_calls, c.reaches_handler ? 1 : 0);
   ASSERT_EQ(replies.size(), 1u);
@@ -57,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RoutePageCallWithoutHandler, AnswersNotFound) {
   CallRouter router(nullptr);
   std::optional<CommandReply> reply;
-  router.route(Invoke{CommandCall{.name = "get_app_data_dir"}, [&](CommandReply r) { reply = std::move(r); }});
+  router.route(Invoke{call_named("get_app_data_dir"), [&](CommandReply r) { reply = std::move(r); }});
   ASSERT_TRUE(reply && !reply->ok());
   EXPECT_EQ(reply->error(), "Command get_app_data_dir not found");
 }

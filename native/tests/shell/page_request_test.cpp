@@ -47,6 +47,8 @@ struct ServeCase {
   std::string mime;
 };
 
+void PrintTo(const ServeCase& c, std::ostream* os) { *os << '"' << c.request << '"'; }
+
 class ServePageFile : public testing::TestWithParam<ServeCase> {};
 
 TEST_P(ServePageFile, ServesTheRightBytesWithTheRightType) {
