@@ -29,6 +29,15 @@ results.echo = await outcome(() => ipc.invoke("echo", { list: [1, "two", null], 
 results.echoDefault = await outcome(() => ipc.invoke("echo"));
 results.failsLater = await outcome(() => ipc.invoke("fails_later"));
 results.plugin = await outcome(() => ipc.invoke("plugin:window|title"));
+const served = async (path) => {
+  try {
+    const response = await fetch(path);
+    return { status: response.status, type: response.headers.get("content-type"), body: await response.text() };
+  } catch (e) { return { failed: String(e) }; }
+};
+results.page = await served("/index.html");
+results.encodedDot = await served("/index%2Ehtml");
+results.mistypedScript = await served("/_app/static/chunks/missing-0000.js");
 window.__TESSEL_IPC__ = null;
 results.keptAfterAssignment = window.__TESSEL_IPC__ === ipc;
 return JSON.stringify(results);
@@ -221,6 +230,15 @@ TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
   EXPECT_EQ(app["failsLater"], (nlohmann::json{{"rejected", "boom from a worker"}, {"type", "string"}}));
   EXPECT_EQ(app["plugin"], (nlohmann::json{{"rejected", "Command plugin:window|title not found"}, {"type", "string"}}));
   EXPECT_EQ(app["keptAfterAssignment"], true);
+}
+
+TEST_F(ShellRun, TheSchemeServesThePageForUnknownPathsTypedByThePath) {
+  const nlohmann::json app = results_in(*output_)["app"];
+  ASSERT_EQ(app["page"]["status"], 200) << app;
+  EXPECT_EQ(app["page"]["type"], "text/html");
+  EXPECT_EQ(app["encodedDot"]["body"], app["page"]["body"]);
+  EXPECT_EQ(app["mistypedScript"]["body"], app["page"]["body"]);
+  EXPECT_EQ(app["mistypedScript"]["type"], "text/javascript");
 }
 
 TEST_F(ShellRun, ForeignPagesGetNoBridgeAndNoAnswers) {
