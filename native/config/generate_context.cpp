@@ -1,6 +1,7 @@
 // The compiled-in configuration the shell starts from.
 #include "shell/app_context.h"
 #include "shell/semantic_version.h"
+#include "shell/window_icon.h"
 
 namespace tessel::shell {
 
@@ -43,7 +44,7 @@ AppContext generate_context() {
   config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                          "icons/icon.ico"};
 
-  // The page's files; the default window icon joins here once its pixels are compiled in.
+  context.default_window_icon = default_window_icon();
   context.page_files = EmbeddedPageFiles{};
 
   context.package.name = "tessel";
@@ -52,7 +53,9 @@ AppContext generate_context() {
   context.package.description = "Simple and secure clipboard manager";
   context.package.package_name = "tessel";
 
-  // The permission catalogue and the page capability join here.
+  // The capability is resolved from the catalogue, so the catalogue comes first.
+  context.permission_catalogue = build_permission_catalogue();
+  context.page_capability = resolve_page_capability(context.permission_catalogue);
   return context;
 }
 

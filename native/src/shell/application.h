@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -28,7 +27,8 @@ using RunEventHandler = std::function<void(Application&, RunEvent)>;
 
 class Builder {
  public:
-  Builder& plugin(std::string name, std::unique_ptr<Plugin> plugin);
+  // Plug-ins go by their own name(); the shell's own "app" and "window" come first.
+  Builder& plugin(std::shared_ptr<Plugin> plugin);
   Builder& setup(SetupHook hook);
   Builder& invoke_handler(CommandHandler handler);
 
@@ -36,7 +36,7 @@ class Builder {
   Result<std::unique_ptr<Application>> build(AppContext context);
 
  private:
-  std::vector<std::pair<std::string, std::unique_ptr<Plugin>>> plugins_;
+  std::vector<std::shared_ptr<Plugin>> plugins_;
   SetupHook setup_;
   CommandHandler handler_;
 };
@@ -49,8 +49,9 @@ class Application {
 
   const AppContext& context() const;
 
-  // Adds a plug-in to the running application and sets it up at once.
-  Status<> plugin(std::string name, std::unique_ptr<Plugin> plugin);
+  // Sets the plug-in up at once and adds it to the running application. Fails, leaving it out,
+  // when its name is taken or its setup fails.
+  Status<> plugin(std::shared_ptr<Plugin> plugin);
 
   // Creates the windows, runs the setup hook and the event loop. When the last window closes the
   // loop ends, the plug-ins' exit work runs and the process exits with code 0.

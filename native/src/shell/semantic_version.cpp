@@ -68,4 +68,12 @@ Result<SemanticVersion> parse_semantic_version(std::string_view text) {
   return version;
 }
 
+std::string semantic_version_text(const SemanticVersion& version) {
+  std::string text =
+      std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
+  if (!version.pre.empty()) text += "-" + version.pre;
+  if (!version.build.empty()) text += "+" + version.build;
+  return text;
+}
+
 }  // namespace tessel::shell

@@ -1,6 +1,7 @@
-// Reads "MAJOR.MINOR.PATCH[-PRE][+BUILD]" into a SemanticVersion.
+// Semantic versions as text: "MAJOR.MINOR.PATCH[-PRE][+BUILD]".
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
@@ -9,5 +10,8 @@
 namespace tessel::shell {
 
 Result<SemanticVersion> parse_semantic_version(std::string_view text);
+
+// "major.minor.patch", then "-pre" and "+build" when present.
+std::string semantic_version_text(const SemanticVersion& version);
 
 }  // namespace tessel::shell

@@ -101,10 +101,18 @@ TEST_F(PluginRouterTest, AnswersEachPageCallByTheAccessTestAndThePlugins) {
       {"plugin:window|title", "Main", app, fail("Command plugin:window|title not allowed by ACL")},
       {"plugin:window|title", "main", "https://example.com", fail("Command plugin:window|title not allowed by ACL")},
       {"plugin:window|title", "main", "", fail("Command plugin:window|title not allowed by ACL")},
-      // The program's own commands are never tested, whatever the window or origin.
+      {"plugin:", "main", app, fail("Command plugin: not allowed by ACL")},
+      // The program's own commands are never tested, whatever the window.
       {"get_clipboard_history", "main", app, nlohmann::json::array()},
-      {"get_clipboard_history", "other", "https://example.com", nlohmann::json::array()},
+      {"get_clipboard_history", "other", app, nlohmann::json::array()},
       {"no_such_command", "main", app, fail("Command no_such_command not found")},
+      {"", "main", app, fail("Command  not found")},
+      // Only the exact prefix marks a plug-in command.
+      {"Plugin:window|title", "main", app, fail("Command Plugin:window|title not found")},
+      {"xplugin:store|get", "main", app, fail("Command xplugin:store|get not found")},
+      // A page elsewhere never reaches them.
+      {"get_clipboard_history", "main", "https://example.com", fail(std::string(kForeignPageRefusal))},
+      {"no_such_command", "main", "", fail(std::string(kForeignPageRefusal))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name + " from " + row.window + " at " + row.origin);
@@ -118,7 +126,8 @@ TEST_F(PluginRouterTest, AnswersEachPageCallByTheAccessTestAndThePlugins) {
     }
   }
   EXPECT_TRUE(log->seen.empty());  // refused calls never reach the plug-in
-  EXPECT_EQ(own_seen, (std::vector<std::string>{"get_clipboard_history", "get_clipboard_history", "no_such_command"}));
+  EXPECT_EQ(own_seen, (std::vector<std::string>{"get_clipboard_history", "get_clipboard_history", "no_such_command", "",
+                                                "Plugin:window|title", "xplugin:store|get"}));
 }
 
 TEST_F(PluginRouterTest, OwnCommandsAreTestedOnlyWhenAManifestClaimsThem) {

@@ -29,6 +29,9 @@ results.echo = await outcome(() => ipc.invoke("echo", { list: [1, "two", null], 
 results.echoDefault = await outcome(() => ipc.invoke("echo"));
 results.failsLater = await outcome(() => ipc.invoke("fails_later"));
 results.plugin = await outcome(() => ipc.invoke("plugin:window|title"));
+results.pluginSize = await outcome(() => ipc.invoke("plugin:window|inner_size"));
+results.pluginVersion = await outcome(() => ipc.invoke("plugin:app|version"));
+results.pluginRefused = await outcome(() => ipc.invoke("plugin:window|close"));
 const served = async (path) => {
   try {
     const response = await fetch(path);
@@ -48,6 +51,7 @@ constexpr const char* kForeignPageScript = R"js(
 const results = { bridge: typeof window.__TESSEL_IPC__ };
 const handler = window.webkit.messageHandlers.tessel_ipc;
 results.direct = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "echo", args: {} })));
+results.directPlugin = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "plugin:app|version", args: {} })));
 return JSON.stringify(results);
 )js";
 
@@ -166,11 +170,11 @@ class TracePlugin : public shell::Plugin {
 
 void run_shell() {
   shell::Builder builder;
-  builder.plugin("first", std::make_unique<TracePlugin>("first"))
-      .plugin("second", std::make_unique<TracePlugin>("second"))
+  builder.plugin(std::make_shared<TracePlugin>("first"))
+      .plugin(std::make_shared<TracePlugin>("second"))
       .setup([](shell::Application& app) -> Status<> {
         std::printf("TRACE setup hook, window %s\n", main_window_exists() ? "exists" : "missing");
-        return app.plugin("late", std::make_unique<TracePlugin>("late"));
+        return app.plugin(std::make_shared<TracePlugin>("late"));
       })
       .invoke_handler(test_handler);
   auto app = builder.build(shell::generate_context());
@@ -229,7 +233,12 @@ TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
                             {"webview", "main"}}));
   EXPECT_EQ(app["echoDefault"]["resolved"]["args"], nlohmann::json::object());
   EXPECT_EQ(app["failsLater"], (nlohmann::json{{"rejected", "boom from a worker"}, {"type", "string"}}));
-  EXPECT_EQ(app["plugin"], (nlohmann::json{{"rejected", "Command plugin:window|title not found"}, {"type", "string"}}));
+  // The shell's own plug-ins, through the access test.
+  EXPECT_EQ(app["plugin"], (nlohmann::json{{"resolved", "tessel"}}));
+  EXPECT_EQ(app["pluginSize"], (nlohmann::json{{"resolved", {{"width", 800}, {"height", 600}}}}));
+  EXPECT_EQ(app["pluginVersion"], (nlohmann::json{{"resolved", "0.1.0"}}));
+  EXPECT_EQ(app["pluginRefused"],
+            (nlohmann::json{{"rejected", "Command plugin:window|close not allowed by ACL"}, {"type", "string"}}));
   EXPECT_EQ(app["keptAfterAssignment"], true);
 }
 
@@ -247,7 +256,10 @@ TEST_F(ShellRun, ForeignPagesGetNoBridgeAndNoAnswers) {
   ASSERT_TRUE(r.is_object()) << *output_;
   const nlohmann::json& foreign = r["foreign"];
   EXPECT_EQ(foreign["bridge"], "undefined");
-  EXPECT_EQ(foreign["direct"]["ok"], false) << foreign;
+  EXPECT_EQ(foreign["direct"],
+            (nlohmann::json{{"ok", false}, {"error", "Command calls are accepted from the application's own page only"}}));
+  EXPECT_EQ(foreign["directPlugin"],
+            (nlohmann::json{{"ok", false}, {"error", "Command plugin:app|version not allowed by ACL"}}));
 }
 
 TEST_F(ShellRun, RunsPluginsWindowSetupHookAndExitWorkInOrder) {

@@ -43,5 +43,20 @@ TEST(GenerateContext, CarriesThePage) {
   EXPECT_FALSE(page->empty());
 }
 
+TEST(GenerateContext, CarriesTheWindowIconThePermissionsAndThePagesGrant) {
+  const AppContext context = generate_context();
+  EXPECT_EQ(context.default_window_icon.width, 512u);
+  EXPECT_EQ(context.default_window_icon.height, 512u);
+  EXPECT_EQ(context.default_window_icon.rgba.size(), 512u * 512u * 4u);
+
+  EXPECT_EQ(context.permission_catalogue.manifests.size(), 13u);
+  EXPECT_EQ(context.permission_catalogue.find_manifest(kAppAclManifestKey), nullptr);
+  // The capability is the one resolved from this catalogue.
+  EXPECT_EQ(context.page_capability.allowed_commands,
+            resolve_page_capability(context.permission_catalogue).allowed_commands);
+  EXPECT_EQ(context.page_capability.allowed_commands.size(), 102u);
+  EXPECT_TRUE(context.page_capability.denied_commands.empty());
+}
+
 }  // namespace
 }  // namespace tessel::shell

@@ -42,12 +42,5 @@ TEST(AppPlugin, LeavesCommandsItDoesNotKnowToTheCaller) {
   }
 }
 
-TEST(SemanticVersionText, AddsPreReleaseAndBuildWhenPresent) {
-  EXPECT_EQ(semantic_version_text({0, 1, 0, "", ""}), "0.1.0");
-  EXPECT_EQ(semantic_version_text({12, 0, 345, "rc.1", ""}), "12.0.345-rc.1");
-  EXPECT_EQ(semantic_version_text({1, 2, 3, "", "build.5"}), "1.2.3+build.5");
-  EXPECT_EQ(semantic_version_text({1, 2, 3, "alpha", "sha.9"}), "1.2.3-alpha+sha.9");
-}
-
 }  // namespace
 }  // namespace tessel::shell

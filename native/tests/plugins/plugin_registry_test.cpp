@@ -25,5 +25,14 @@ TEST(PluginRegistry, FindsPluginsByExactNameAndRefusesASecondOfTheSameName) {
   EXPECT_EQ(registry.find(""), nullptr);
 }
 
+// Setup and exit work follow the order of registration, not of the names.
+TEST(PluginRegistry, KeepsRegistrationOrder) {
+  PluginRegistry registry;
+  for (const char* name : {"store", "autostart", "log"}) ASSERT_TRUE(registry.add(std::make_shared<NamedPlugin>(name)));
+  std::vector<std::string> order;
+  for (const auto& plugin : registry.in_order()) order.emplace_back(plugin->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"store", "autostart", "log"}));
+}
+
 }  // namespace
 }  // namespace tessel::shell

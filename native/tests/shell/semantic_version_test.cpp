@@ -27,5 +27,18 @@ TEST(ParseSemanticVersion, RejectsMalformedTexts) {
   }
 }
 
+TEST(SemanticVersionText, AddsPreReleaseAndBuildWhenPresentAndReadsBack) {
+  const std::vector<std::pair<SemanticVersion, std::string>> cases{
+      {{0, 1, 0, "", ""}, "0.1.0"},
+      {{12, 0, 345, "rc.1", ""}, "12.0.345-rc.1"},
+      {{1, 2, 3, "", "build.5"}, "1.2.3+build.5"},
+      {{1, 2, 3, "alpha", "sha.9"}, "1.2.3-alpha+sha.9"},
+  };
+  for (const auto& [version, text] : cases) {
+    EXPECT_EQ(semantic_version_text(version), text);
+    EXPECT_EQ(parse_semantic_version(text).value(), version) << text;
+  }
+}
+
 }  // namespace
 }  // namespace tessel::shell

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "shell/acl/page_capability.h"
+#include "shell/app_origin.h"
 
 namespace tessel::shell {
-
-// The origin of the pages the shell serves from the embedded files.
-inline constexpr std::string_view kAppOrigin = "tessel://localhost";
 
 inline constexpr std::string_view kPluginPrefix = "plugin:";
 

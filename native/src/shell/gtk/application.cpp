@@ -5,21 +5,31 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "shell/call_router.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/web_context.h"
+#include "shell/plugins/app_plugin.h"
+#include "shell/plugins/plugin_registry.h"
+#include "shell/plugins/plugin_router.h"
+#include "shell/plugins/window_plugin.h"
 
 namespace tessel::shell {
 
 struct Application::State {
+  explicit State(AppContext app_context, SetupHook setup_hook, CommandHandler handler)
+      : context(std::move(app_context)),
+        setup(std::move(setup_hook)),
+        router(context.permission_catalogue, context.page_capability, plugins, std::move(handler)) {}
+
   AppContext context;
-  std::vector<std::pair<std::string, std::unique_ptr<Plugin>>> plugins;
   SetupHook setup;
-  CallRouter router;
+  PluginRegistry plugins;
+  gtk::WindowList windows;
+  PluginRouter router;  // reads the context and the plug-ins above
   WebKitWebContext* web_context = nullptr;
-  std::deque<gtk::WebViewWindow> windows;  // stable addresses: the bridges point into them
   RunEventHandler on_event;
 };
 
@@ -31,17 +41,10 @@ namespace {
   std::abort();
 }
 
-bool has_plugin(const std::vector<std::pair<std::string, std::unique_ptr<Plugin>>>& plugins, const std::string& name) {
-  for (const auto& [existing, plugin] : plugins) {
-    if (existing == name) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-Builder& Builder::plugin(std::string name, std::unique_ptr<Plugin> plugin) {
-  plugins_.emplace_back(std::move(name), std::move(plugin));
+Builder& Builder::plugin(std::shared_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
   return *this;
 }
 
@@ -59,13 +62,18 @@ Result<std::unique_ptr<Application>> Builder::build(AppContext context) {
   // The command line belongs to the program, not to GTK: no arguments are handed on.
   if (!gtk_init_check(nullptr, nullptr)) return fail("failed to initialize GTK: cannot open the display");
 
-  auto state = std::make_unique<Application::State>(Application::State{
-      std::move(context), {}, std::move(setup_), CallRouter(std::move(handler_)), nullptr, {}, {}});
+  auto state = std::make_unique<Application::State>(std::move(context), std::move(setup_), std::move(handler_));
   std::unique_ptr<Application> app(new Application(std::move(state)));
-  for (auto& [name, plugin] : plugins_) {
-    if (Status<> added = app->plugin(std::move(name), std::move(plugin)); !added) return fail(added.error());
-  }
+  Application::State& s = *app->state_;
+  // The shell's own plug-ins, then the program's in registration order.
+  std::vector<std::shared_ptr<Plugin>> plugins{
+      std::make_shared<AppPlugin>(s.context.package, s.context.config.identifier),
+      std::make_shared<WindowPlugin>(s.windows)};
+  plugins.insert(plugins.end(), plugins_.begin(), plugins_.end());
   plugins_.clear();
+  for (auto& plugin : plugins) {
+    if (Status<> added = app->plugin(std::move(plugin)); !added) return fail(added.error());
+  }
   return app;
 }
 
@@ -74,12 +82,11 @@ Application::~Application() = default;
 
 const AppContext& Application::context() const { return state_->context; }
 
-Status<> Application::plugin(std::string name, std::unique_ptr<Plugin> plugin) {
-  if (has_plugin(state_->plugins, name)) return fail("plugin " + name + " is already registered");
-  Plugin& added = *plugin;
-  state_->plugins.emplace_back(name, std::move(plugin));
-  if (Status<> ready = added.setup(*this); !ready) return fail("plugin " + name + " failed to set up: " + ready.error());
-  return ok_unit;
+Status<> Application::plugin(std::shared_ptr<Plugin> plugin) {
+  const std::string name(plugin->name());
+  if (state_->plugins.find(name)) return fail("plugin " + name + " is already registered");
+  if (Status<> ready = plugin->setup(*this); !ready) return fail("plugin " + name + " failed to set up: " + ready.error());
+  return state_->plugins.add(std::move(plugin));
 }
 
 void Application::run(RunEventHandler on_event) {
@@ -91,10 +98,10 @@ void Application::run(RunEventHandler on_event) {
   g_idle_add(
       [](gpointer data) -> gboolean {
         auto* app = static_cast<Application*>(data);
-        State& s = *app->state_;
+        Application::State& s = *app->state_;
         for (const MainWindowConfig& window : s.context.config.windows) {
           if (!window.create) continue;
-          gtk::open_window(s.windows.emplace_back(), window, s.web_context, s.router);
+          gtk::open_window(s.windows.windows().emplace_back(), window, s.web_context, s.router);
         }
         if (s.setup) {
           if (Status<> done = s.setup(*app); !done) end_at_once("error while setting up the application: " + done.error());
@@ -107,7 +114,7 @@ void Application::run(RunEventHandler on_event) {
   gtk_main();
 
   if (state_->on_event) state_->on_event(*this, RunEvent::Exit);
-  for (auto& [name, plugin] : state_->plugins) plugin->on_exit();
+  for (const auto& plugin : state_->plugins.in_order()) plugin->on_exit();
   // Worker threads and run times are not stopped one by one; they end with the process.
   std::fflush(nullptr);
   std::_Exit(0);

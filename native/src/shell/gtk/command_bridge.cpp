@@ -72,12 +72,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   const auto* target = static_cast<const BridgeTarget*>(data);
   Responder respond = responder_for(reply, jsc_value_get_context(value));
 
-  const char* uri = webkit_web_view_get_uri(target->web_view);
-  const std::string origin = origin_of(uri ? uri : "");
-  if (origin != kAppOrigin || !jsc_value_is_string(value)) {
-    respond(fail("Command calls are accepted from the application's own page only"));
+  if (!jsc_value_is_string(value)) {
+    respond(fail(std::string(kForeignPageRefusal)));
     return TRUE;
   }
+  // The router answers calls from other origins: "plugin:" names by the access test, the
+  // program's own commands with a refusal.
+  const char* uri = webkit_web_view_get_uri(target->web_view);
+  const std::string origin = origin_of(uri ? uri : "");
   char* text = jsc_value_to_string(value);
   auto call = parse_bridge_message(text);
   g_free(text);

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "shell/call_router.h"
+#include "shell/plugins/plugin_router.h"
 
 namespace tessel::shell::gtk {
 
 struct BridgeTarget {
   WebKitWebView* web_view = nullptr;
-  const CallRouter* router = nullptr;
+  const PluginRouter* router = nullptr;
   std::string window_label;
   std::string webview_label;
 };

@@ -18,7 +18,7 @@ void set_default_window_icon(const WindowIcon& icon) {
 }
 
 void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebContext* web_context,
-                 const CallRouter& router) {
+                 const PluginRouter& router) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -28,6 +28,7 @@ void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebCo
                                                 settings, "user-content-manager", content, nullptr));
   g_object_unref(settings);
 
+  out.label = config.label;
   out.web_view = web_view;
   out.bridge = BridgeTarget{web_view, &router, config.label, config.label};
   install_command_bridge(content, &out.bridge);
@@ -57,10 +58,55 @@ void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebCo
   if (config.fullscreen) gtk_window_fullscreen(w);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+  g_signal_connect(window, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<WebViewWindow*>(data)->window = nullptr; }),
+                   &out);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   webkit_web_view_load_uri(web_view, app_page_url(config.url).c_str());
   if (config.visible) gtk_widget_show_all(window);
+}
+
+namespace {
+
+// Reads a live window; a destroyed one answers like a closed, empty window.
+class GtkWindowQuery : public WindowQuery {
+ public:
+  explicit GtkWindowQuery(const WebViewWindow& window) : window_(window) {}
+
+  std::string title() const override {
+    const char* title = window_.window ? gtk_window_get_title(GTK_WINDOW(window_.window)) : nullptr;
+    return title ? title : "";
+  }
+  bool is_maximized() const override {
+    return window_.window && gtk_window_is_maximized(GTK_WINDOW(window_.window));
+  }
+  bool is_resizable() const override {
+    return window_.window && gtk_window_get_resizable(GTK_WINDOW(window_.window));
+  }
+  PhysicalSize inner_size() const override {
+    if (!window_.window) return {};
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(window_.window), &width, &height);
+    const int scale = gtk_widget_get_scale_factor(window_.window);
+    return {static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
+  }
+  double scale_factor() const override {
+    return window_.window ? static_cast<double>(gtk_widget_get_scale_factor(window_.window)) : 1.0;
+  }
+
+ private:
+  const WebViewWindow& window_;
+};
+
+}  // namespace
+
+std::shared_ptr<const WindowQuery> WindowList::find_window(std::string_view label) const {
+  for (const WebViewWindow& window : windows_) {
+    if (window.label == label && window.window) return std::make_shared<GtkWindowQuery>(window);
+  }
+  return nullptr;
 }
 
 }  // namespace tessel::shell::gtk

@@ -4,13 +4,20 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "shell/app_context.h"
 #include "shell/gtk/command_bridge.h"
+#include "shell/plugins/window_query.h"
 
 namespace tessel::shell::gtk {
 
 struct WebViewWindow {
-  GtkWidget* window = nullptr;
+  std::string label;
+  GtkWidget* window = nullptr;  // null once destroyed
   WebKitWebView* web_view = nullptr;
   BridgeTarget bridge;
 };
@@ -18,9 +25,20 @@ struct WebViewWindow {
 // Creates and shows the window and starts loading its page. Destroying the window ends the
 // event loop (the app has one window).
 void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebContext* web_context,
-                 const CallRouter& router);
+                 const PluginRouter& router);
 
 // Makes the icon every window shows unless it names its own; an empty icon leaves the default.
 void set_default_window_icon(const WindowIcon& icon);
+
+// The application's windows by label, for the "window" plug-in. Read on the main thread.
+class WindowList : public WindowDirectory {
+ public:
+  // Stable addresses: the bridges point into the entries.
+  std::deque<WebViewWindow>& windows() { return windows_; }
+  std::shared_ptr<const WindowQuery> find_window(std::string_view label) const override;
+
+ private:
+  std::deque<WebViewWindow> windows_;
+};
 
 }  // namespace tessel::shell::gtk

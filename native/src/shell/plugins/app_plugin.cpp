@@ -2,15 +2,9 @@
 
 #include <utility>
 
-namespace tessel::shell {
+#include "shell/semantic_version.h"
 
-std::string semantic_version_text(const SemanticVersion& version) {
-  std::string text =
-      std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
-  if (!version.pre.empty()) text += "-" + version.pre;
-  if (!version.build.empty()) text += "+" + version.build;
-  return text;
-}
+namespace tessel::shell {
 
 AppPlugin::AppPlugin(const PackageDetails& package, std::string identifier)
     : name_(package.name), version_(semantic_version_text(package.version)), identifier_(std::move(identifier)) {}

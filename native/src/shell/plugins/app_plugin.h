@@ -11,9 +11,6 @@ namespace tessel::shell {
 // The version of this web-view shell, answered by "shell_version".
 inline constexpr std::string_view kShellVersion = "0.1.0";
 
-// "major.minor.patch", then "-pre" and "+build" when present.
-std::string semantic_version_text(const SemanticVersion& version);
-
 // Answers "name", "version", "identifier" and "shell_version" with texts.
 class AppPlugin : public Plugin {
  public:

@@ -8,6 +8,7 @@ Status<> PluginRegistry::add(std::shared_ptr<Plugin> plugin) {
   std::string name(plugin->name());
   std::lock_guard lock(mutex_);
   if (plugins_.contains(name)) return fail("plugin " + name + " is already registered");
+  order_.push_back(plugin);
   plugins_.emplace(std::move(name), std::move(plugin));
   return ok_unit;
 }
@@ -16,6 +17,11 @@ std::shared_ptr<Plugin> PluginRegistry::find(std::string_view name) const {
   std::lock_guard lock(mutex_);
   auto it = plugins_.find(name);
   return it == plugins_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<Plugin>> PluginRegistry::in_order() const {
+  std::lock_guard lock(mutex_);
+  return order_;
 }
 
 }  // namespace tessel::shell

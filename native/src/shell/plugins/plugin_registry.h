@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "common/result.h"
 #include "shell/acl/permission_catalogue.h"
@@ -19,9 +20,13 @@ class PluginRegistry {
   // The plug-in of that name, or null.
   std::shared_ptr<Plugin> find(std::string_view name) const;
 
+  // Every plug-in, in the order it was added.
+  std::vector<std::shared_ptr<Plugin>> in_order() const;
+
  private:
   mutable std::mutex mutex_;
   ByteOrderedMap<std::shared_ptr<Plugin>> plugins_;
+  std::vector<std::shared_ptr<Plugin>> order_;
 };
 
 }  // namespace tessel::shell

@@ -10,9 +10,9 @@ namespace {
 
 void refuse(Invoke& invoke, std::string message) { invoke.reply(fail(std::move(message))); }
 
-std::string not_found(std::string_view command) { return "Command " + std::string(command) + " not found"; }
-
 }  // namespace
+
+std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 PluginRouter::PluginRouter(const PermissionCatalogue& catalogue, const PageCapability& capability,
                            const PluginRegistry& plugins, CommandHandler own_commands)
@@ -29,15 +29,19 @@ void PluginRouter::route(Invoke invoke) const {
     if (!allowed(name, invoke.call)) return refuse(invoke, "Command " + name + " not allowed by ACL");
     auto plugin = plugins_.find(split->plugin);
     if (!plugin) return refuse(invoke, "plugin " + std::string(split->plugin) + " not found");
-    if (!plugin->handle(split->command, invoke.call, invoke.reply)) refuse(invoke, not_found(split->command));
+    if (!plugin->handle(split->command, invoke.call, invoke.reply)) refuse(invoke, command_not_found(split->command));
     return;
   }
+
+  // The program's commands read and change the user's history: the bridge is only offered to the
+  // app's own page, and a page elsewhere that reaches the message handler anyway is refused.
+  if (invoke.call.origin != kAppOrigin) return refuse(invoke, std::string(kForeignPageRefusal));
 
   // The program's own commands are under the test only when a manifest claims them.
   if (catalogue_.find_manifest(kAppAclManifestKey) && !allowed(name, invoke.call)) {
     return refuse(invoke, "Command " + name + " not allowed by ACL");
   }
-  if (!own_commands_ || !own_commands_(invoke)) refuse(invoke, not_found(name));
+  if (!own_commands_ || !own_commands_(invoke)) refuse(invoke, command_not_found(name));
 }
 
 }  // namespace tessel::shell
