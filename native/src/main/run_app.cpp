@@ -2,19 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "main/context_creation_thread.h"
 #include "main/invoke_handler.h"
 #include "main/setup_app.h"
 #include "shell/application.h"
+#include "shell/plugins/facility_plugins.h"
 
 namespace tessel {
 
 void run_app() {
   shell::Builder builder;
-  // Plug-ins, in this order: "log" (the logging facility), then "store" (the settings store).
-
-  builder.setup(setup_app).invoke_handler(invoke_handler);
+  builder.plugin(std::make_shared<shell::LogPlugin>())
+      .plugin(std::make_shared<shell::StorePlugin>())
+      .setup(setup_app)
+      .invoke_handler(invoke_handler);
 
   shell::AppContext context = context_creation_thread();
 

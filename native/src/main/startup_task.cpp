@@ -1,0 +1,75 @@
+#include "main/startup_task.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "db/clipboard_history.h"
+#include "db/db_pool.h"
+#include "db/migrator.h"
+#include "main/clipboard_watcher.h"
+#include "shell/app_data_dir.h"
+#include "shell/settings_store.h"
+
+namespace tessel::app {
+namespace {
+
+// The data folder, created with its missing parents.
+Result<std::filesystem::path> ensure_app_data_dir() {
+  auto dir = shell::app_data_dir();
+  if (!dir) return fail("Failed to get app data dir: " + dir.error());
+  std::error_code error;
+  std::filesystem::create_directories(*dir, error);
+  if (error) return fail("Failed to create app data dir: " + error.message());
+  return std::move(*dir);
+}
+
+[[noreturn]] void end_start_up(std::string_view prefix, const std::string& error) {
+  std::fprintf(stderr, "%.*s%s\n", static_cast<int>(prefix.size()), prefix.data(), error.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+db::DbStatus init_database() {
+  auto dir = ensure_app_data_dir();
+  if (!dir) return fail(db::DbError::configuration(dir.error()));
+
+  db::ConnectOptions options;
+  options.filename = *dir / "tessel.db";
+  options.create_if_missing = true;
+  auto pool = db::Pool::connect(std::move(options));
+  if (!pool) return fail(std::move(pool.error()));
+  if (auto migrated = db::run_migrations(**pool); !migrated) return fail(std::move(migrated.error()));
+
+  if (!db::db_pool.set(std::move(*pool))) return fail(db::DbError::configuration("Failed to set DB pool"));
+  return ok_unit;
+}
+
+Status<> init_settings_store() {
+  auto dir = ensure_app_data_dir();
+  if (!dir) return fail(std::move(dir).error());
+  auto store = shell::open_settings_store(*dir / "settings.json");
+  if (!store) return fail(std::move(store).error());
+  // Set without reading: every start shows the default limit again.
+  (*store)->set("trigger_limit", {{"value", 100}});
+  return ok_unit;
+}
+
+Result<std::int64_t> record_clipboard_text(shell::AsyncRuntime& runtime, const std::string& content,
+                                           const std::string& content_type) {
+  auto id = runtime.block_on([&] { return db::add_clipboard_entry(content, content_type); });
+  if (!id) return fail(id.error().text());
+  return *id;
+}
+
+void startup_task() {
+  if (auto db = init_database(); !db) end_start_up("Failed to initialize database: ", db.error().text());
+  if (auto store = init_settings_store(); !store) end_start_up("Failed to initialize store: ", store.error());
+  start_clipboard_monitor(record_clipboard_text);
+}
+
+}  // namespace tessel::app
