@@ -125,6 +125,11 @@ Result<std::shared_ptr<SettingsStore>> open_settings_store(const std::filesystem
   std::error_code error;
   std::filesystem::path key = std::filesystem::absolute(path, error).lexically_normal();
   if (error) return fail("invalid store path \"" + path.string() + "\": " + error.message());
+  // A folder in the file's place could never be saved: every change would be lost unseen.
+  if (std::filesystem::is_directory(key, error)) {
+    return fail("invalid store path \"" + path.string() + "\": " +
+                std::make_error_code(std::errc::is_a_directory).message());
+  }
 
   StoreRegistry& stores = registry();
   std::lock_guard lock(stores.mutex);

@@ -70,7 +70,7 @@ class SettingsStore : public std::enable_shared_from_this<SettingsStore> {
 };
 
 // The store of that file: the one already open, else a new one loaded from the file and
-// registered under the path. Fails only for a path that names no file.
+// registered under the path. Fails only for a path that names no file, a folder included.
 Result<std::shared_ptr<SettingsStore>> open_settings_store(const std::filesystem::path& path);
 
 // The text a save writes: pretty-printed with two blanks per level, no line end after the last brace.

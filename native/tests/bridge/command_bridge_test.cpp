@@ -11,6 +11,7 @@
 #include "main/invoke_handler.h"
 #include "shell/application.h"
 #include "shell/async_runtime.h"
+#include "shell/plugins/facility_plugins.h"
 
 namespace tessel::test {
 namespace {
@@ -32,6 +33,10 @@ results.plugin = await outcome(() => ipc.invoke("plugin:window|title"));
 results.pluginSize = await outcome(() => ipc.invoke("plugin:window|inner_size"));
 results.pluginVersion = await outcome(() => ipc.invoke("plugin:app|version"));
 results.pluginRefused = await outcome(() => ipc.invoke("plugin:window|close"));
+results.autostart = [];
+for (const command of ["is_enabled", "enable", "is_enabled", "disable", "is_enabled", "nope"]) {
+  results.autostart.push(await outcome(() => ipc.invoke("plugin:autostart|" + command)));
+}
 const served = async (path) => {
   try {
     const response = await fetch(path);
@@ -174,6 +179,10 @@ void run_shell() {
       .plugin(std::make_shared<TracePlugin>("second"))
       .setup([](shell::Application& app) -> Status<> {
         std::printf("TRACE setup hook, window %s\n", main_window_exists() ? "exists" : "missing");
+        if (Status<> added = app.plugin(std::make_shared<shell::AutostartPlugin>("tessel", std::vector<std::string>{}));
+            !added) {
+          std::printf("autostart: %s\n", added.error().c_str());
+        }
         return app.plugin(std::make_shared<TracePlugin>("late"));
       })
       .invoke_handler(test_handler);
@@ -239,6 +248,11 @@ TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
   EXPECT_EQ(app["pluginVersion"], (nlohmann::json{{"resolved", "0.1.0"}}));
   EXPECT_EQ(app["pluginRefused"],
             (nlohmann::json{{"rejected", "Command plugin:window|close not allowed by ACL"}, {"type", "string"}}));
+  // Start at login, registered on the running application.
+  const nlohmann::json enabled{{"resolved", true}}, disabled{{"resolved", false}}, done{{"resolved", nullptr}};
+  EXPECT_EQ(app["autostart"],
+            (nlohmann::json{disabled, done, enabled, done, disabled,
+                            {{"rejected", "Command plugin:autostart|nope not allowed by ACL"}, {"type", "string"}}}));
   EXPECT_EQ(app["keptAfterAssignment"], true);
 }
 

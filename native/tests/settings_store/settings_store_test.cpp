@@ -87,6 +87,11 @@ TEST(SettingsStore, RejectsPathsThatNameNoFile) {
     auto store = open_settings_store(path);
     EXPECT_FALSE(store.ok()) << path;
   }
+  TempDir dir;
+  std::filesystem::create_directories(dir / "settings.json");
+  auto folder = open_settings_store(dir / "settings.json");
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error(), "invalid store path \"" + (dir / "settings.json").string() + "\": Is a directory");
 }
 
 TEST(SettingsStore, FileTextIsPrettyWithTwoBlanksAndNoFinalLineEnd) {

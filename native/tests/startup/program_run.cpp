@@ -1,0 +1,34 @@
+#include "program_run.h"
+
+#include <nlohmann/json.hpp>
+
+#include "x11_client.h"
+
+namespace tessel::test {
+
+using namespace std::chrono_literals;
+
+void ProgramRun::start() {
+  program_.reset();
+  std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" 2>>\"$1\"", TESSEL_BINARY,
+                                (dir_ / "stderr.txt").string()};
+  program_ = std::make_unique<ChildProcess>(argv, program_environment(dir_, x_), dir_ / "stdout.txt");
+}
+
+std::optional<int> ProgramRun::close() {
+  X11Client client(x_.display());
+  auto window = client.wait_for_window("tessel", 60s);
+  if (!window) return std::nullopt;
+  client.request_close(*window);
+  return program_->wait(30s);
+}
+
+std::optional<int> ProgramRun::stored_limit() const {
+  const auto json = nlohmann::json::parse(read_file(data_dir() / "settings.json"), nullptr, false);
+  if (!json.is_object() || !json.contains("trigger_limit")) return std::nullopt;
+  const auto& entry = json["trigger_limit"];
+  if (!entry.is_object() || !entry.contains("value") || !entry["value"].is_number_integer()) return std::nullopt;
+  return entry["value"].get<int>();
+}
+
+}  // namespace tessel::test

@@ -1,0 +1,42 @@
+// The real program under a private X server with its own XDG folders, as the start-up tests run it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "child_process.h"
+#include "program_environment.h"
+#include "temp_dir.h"
+#include "xvfb.h"
+
+namespace tessel::test {
+
+class ProgramRun {
+ public:
+  ProgramRun() = default;
+
+  std::filesystem::path data_dir() const { return dir_ / "home/.local/share/com.tessel.dev"; }
+  std::filesystem::path autostart_entry() const { return dir_ / "home/.config/autostart/tessel.desktop"; }
+  const Xvfb& x() const { return x_; }
+  const TempDir& dir() const { return dir_; }
+
+  // Starts the program, standard output and standard error in files of their own.
+  void start();
+  // Asks the window to close and waits for the exit code.
+  std::optional<int> close();
+  std::optional<int> wait(std::chrono::milliseconds timeout) { return program_->wait(timeout); }
+
+  std::string out() const { return read_file(dir_ / "stdout.txt"); }
+  std::string err() const { return read_file(dir_ / "stderr.txt"); }
+  // The settings file's value under trigger_limit, or nothing while it is absent or unreadable.
+  std::optional<int> stored_limit() const;
+
+ private:
+  Xvfb x_;
+  TempDir dir_;
+  std::unique_ptr<ChildProcess> program_;
+};
+
+}  // namespace tessel::test

@@ -1,0 +1,213 @@
+// The real program's start: the data folder, the history database, the settings file, start at
+// login, the log file, the clipboard watcher, and the start-up failures with their exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "db_file.h"
+#include "eventually.h"
+#include "main/startup_task.h"
+#include "program_run.h"
+#include "x_clipboard.h"
+
+namespace tessel::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kTriggerWithLimit3 =
+    "DROP TRIGGER cleanup_old_clipboard;"
+    "CREATE TRIGGER cleanup_old_clipboard AFTER INSERT ON clipboard BEGIN "
+    "DELETE FROM clipboard WHERE created_at = (SELECT MIN(created_at) FROM clipboard) "
+    "AND (SELECT COUNT(*) FROM clipboard) > 3; END;";
+
+std::string schema(DbFile& db) {
+  return db.text("SELECT group_concat(type || ' ' || name || ': ' || sql, char(10)) FROM "
+                 "(SELECT * FROM sqlite_master ORDER BY name)");
+}
+
+std::string last_line(const std::string& text) {
+  std::string trimmed = text;
+  if (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+  const std::size_t at = trimmed.rfind('\n');
+  return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
+}
+
+TEST(FirstStart, CreatesTheDataFolderDatabaseSettingsAutostartEntryAndAnEmptyLog) {
+  ProgramRun run;
+  run.start();
+  ASSERT_TRUE(eventually([&] { return run.stored_limit() == 100; }, 60s)) << run.err();
+
+  ASSERT_TRUE(fs::is_regular_file(run.data_dir() / "tessel.db"));
+  {
+    DbFile db(run.data_dir() / "tessel.db");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'clipboard'"), 1);
+    EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 100;"),
+              std::string::npos);
+    EXPECT_EQ(db.text("SELECT version || ' ' || description || ' ' || success FROM tessel_migrations"),
+              "1 initialize clipboard table 1");
+  }
+  EXPECT_EQ(read_file(run.data_dir() / "settings.json"), "{\n  \"trigger_limit\": {\n    \"value\": 100\n  }\n}");
+
+  // The executable's path, quoted, and the two arguments.
+  const std::string exec = "Exec=\"" + fs::canonical(TESSEL_BINARY).string() + "\" --flag1 --flag2\n";
+  EXPECT_NE(read_file(run.autostart_entry()).find(exec), std::string::npos) << read_file(run.autostart_entry());
+
+  const fs::path log = run.data_dir() / "logs/tessel.log";
+  ASSERT_TRUE(fs::is_regular_file(log));
+  EXPECT_EQ(fs::file_size(log), 0u);
+
+  EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
+  EXPECT_EQ(run.out(), "");  // the level filter is off: no record on standard output
+  EXPECT_EQ(fs::file_size(log), 0u);
+}
+
+TEST(SecondStart, LeavesTheSchemaAndResetsTheStoredLimit) {
+  ProgramRun run;
+  run.start();
+  ASSERT_TRUE(eventually([&] { return run.stored_limit() == 100; }, 60s)) << run.err();
+  ASSERT_EQ(run.close(), std::optional<int>(0)) << run.err();
+
+  // The user set the limit to 3 in the last run.
+  std::string before;
+  {
+    DbFile db(run.data_dir() / "tessel.db");
+    db.exec(kTriggerWithLimit3);
+    before = schema(db);
+  }
+  write_file(run.data_dir() / "settings.json", "{\n  \"trigger_limit\": {\n    \"value\": 3\n  }\n}");
+
+  run.start();
+  ASSERT_TRUE(eventually([&] { return run.stored_limit() == 100; }, 60s)) << run.err();
+  DbFile db(run.data_dir() / "tessel.db");
+  EXPECT_EQ(schema(db), before);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM tessel_migrations"), 1);
+  // The trigger still enforces the limit the user set.
+  for (int i = 0; i < 5; ++i) {
+    db.exec("INSERT INTO clipboard (content, created_at) VALUES ('row " + std::to_string(i) + "', '2025-01-0" +
+            std::to_string(i + 1) + " 00:00:00')");
+  }
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM clipboard"), 3);
+  EXPECT_EQ(db.text("SELECT group_concat(content, ',') FROM (SELECT content FROM clipboard ORDER BY id)"),
+            "row 2,row 3,row 4");
+  EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
+}
+
+TEST(ClipboardWatcher, RecordsTheTextFoundAtStartThenEachNewCopyAndTouchesARepeat) {
+  ProgramRun run;
+  put_on_x_clipboard(run.x().display(), "copied before start");
+  run.start();
+  const fs::path file = run.data_dir() / "tessel.db";
+  ASSERT_TRUE(eventually([&] { return run.stored_limit() == 100; }, 60s)) << run.err();
+  DbFile db(file);
+  auto rows = [&] { return db.scalar("SELECT count(*) FROM clipboard"); };
+  ASSERT_TRUE(eventually([&] { return rows() == 1; }, 10s));
+  EXPECT_EQ(db.text("SELECT content || '|' || type FROM clipboard WHERE id = 1"), "copied before start|text");
+
+  // Times are kept to the second: wait past it so that a touch shows.
+  std::this_thread::sleep_for(1100ms);
+  put_on_x_clipboard(run.x().display(), "B, copied while running");
+  ASSERT_TRUE(eventually([&] { return rows() == 2; }, 5s));
+  EXPECT_EQ(db.text("SELECT content FROM clipboard WHERE id = 2"), "B, copied while running");
+
+  std::this_thread::sleep_for(1100ms);
+  put_on_x_clipboard(run.x().display(), "copied before start");
+  ASSERT_TRUE(eventually([&] { return db.scalar("SELECT updated_at > created_at FROM clipboard WHERE id = 1") == 1; },
+                         5s));
+  EXPECT_EQ(rows(), 2);  // the same row, touched
+  EXPECT_EQ(db.scalar("SELECT updated_at > created_at FROM clipboard WHERE id = 2"), 0);
+  EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
+}
+
+TEST(Logging, WithTheLevelOffFailedInsertsReachNoOutput) {
+  ProgramRun run;
+  run.start();
+  ASSERT_TRUE(eventually([&] { return run.stored_limit() == 100; }, 60s)) << run.err();
+  {
+    DbFile db(run.data_dir() / "tessel.db");
+    db.exec("DROP TABLE clipboard");  // every insert fails from here on
+  }
+  put_on_x_clipboard(run.x().display(), "never recorded");
+  std::this_thread::sleep_for(2500ms);  // two passes of the watcher
+  EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
+  EXPECT_EQ(run.out(), "");
+  EXPECT_EQ(read_file(run.data_dir() / "logs/tessel.log"), "");
+}
+
+struct FailureCase {
+  std::string name;
+  std::function<void(const ProgramRun&)> prepare;
+  std::function<std::string(const ProgramRun&)> line;  // the last line on standard error
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class StartUpFailure : public testing::TestWithParam<FailureCase> {};
+
+constexpr const char* kSettingsLimit7 = "{\n  \"trigger_limit\": {\n    \"value\": 7\n  }\n}";
+
+TEST_P(StartUpFailure, WritesOneLineAndExitsWithOneLeavingTheSettingsAlone) {
+  const FailureCase& c = GetParam();
+  ProgramRun run;
+  c.prepare(run);
+  const bool had_settings = fs::is_regular_file(run.data_dir() / "settings.json");
+  run.start();
+  EXPECT_EQ(run.wait(60s), std::optional<int>(1)) << run.err();
+  EXPECT_EQ(last_line(run.err()), c.line(run)) << run.err();
+  EXPECT_EQ(run.err().back(), '\n');
+  if (had_settings) {
+    EXPECT_EQ(read_file(run.data_dir() / "settings.json"), kSettingsLimit7);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpFailure,
+    testing::Values(
+        FailureCase{"NotADatabase",
+                    [](const ProgramRun& run) {
+                      write_file(run.data_dir() / "tessel.db", std::string(4096, 'x'));
+                      write_file(run.data_dir() / "settings.json", kSettingsLimit7);
+                    },
+                    [](const ProgramRun&) {
+                      return std::string(
+                          "Failed to initialize database: error returned from database: (code: 26) file is not a "
+                          "database");
+                    }},
+        FailureCase{"SettingsFileIsAFolder",
+                    [](const ProgramRun& run) { fs::create_directories(run.data_dir() / "settings.json"); },
+                    [](const ProgramRun& run) {
+                      return "Failed to initialize store: invalid store path \"" +
+                             (run.data_dir() / "settings.json").string() + "\": Is a directory";
+                    }}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The log folder shares the data folder's parent on Linux, so the log facility meets a blocked
+// data folder first: the application cannot be built and the process ends at once.
+TEST(StartUpFailure, ABlockedDataFolderStopsTheLogFacilityFirst) {
+  ProgramRun run;
+  write_file(run.data_dir(), "a file where the data folder belongs");
+  run.start();
+  const auto code = run.wait(60s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_NE(*code, 0);
+  EXPECT_NE(*code, 1);
+  EXPECT_EQ(last_line(run.err()).rfind("error while running tessel application: plugin log failed to set up: ", 0), 0u)
+      << run.err();
+}
+
+// The database step on its own, in a child process: its line for a data folder it cannot create.
+TEST(StartUpTask, ADataFolderThatCannotBeCreatedEndsWithItsLineAndExitCodeOne) {
+  TempDir dir;
+  write_file(dir / "home/.local/share/com.tessel.dev", "a file where the data folder belongs");
+  ChildProcess task([] { app::startup_task(); }, dir.xdg_environment(), dir / "output.txt");
+  EXPECT_EQ(task.wait(30s), std::optional<int>(1));
+  EXPECT_EQ(read_file(dir / "output.txt"),
+            "Failed to initialize database: error with configuration: Failed to create app data dir: Not a directory\n");
+  EXPECT_FALSE(fs::exists(dir / "home/.local/share/settings.json"));
+}
+
+}  // namespace
+}  // namespace tessel::test
