@@ -8,7 +8,6 @@ struct Statement::Cached {
   sqlite3_stmt* stmt = nullptr;
   std::string sql;
   bool in_use = false;
-  std::shared_ptr<const std::vector<std::string>> columns;  // filled on the first row read
 
   ~Cached() { sqlite3_finalize(stmt); }
 };
@@ -83,13 +82,13 @@ int Statement::column_count() const { return sqlite3_column_count(cached_->stmt)
 Row Statement::row() {
   sqlite3_stmt* stmt = cached_->stmt;
   int count = sqlite3_column_count(stmt);
-  if (!cached_->columns) {
+  if (!columns_) {
     auto names = std::make_shared<std::vector<std::string>>();
     for (int i = 0; i < count; ++i) {
       const char* name = sqlite3_column_name(stmt, i);
       names->emplace_back(name ? name : "");
     }
-    cached_->columns = std::move(names);
+    columns_ = std::move(names);
   }
   std::vector<SqlValue> values;
   values.reserve(static_cast<std::size_t>(count));
@@ -115,7 +114,7 @@ Row Statement::row() {
         values.emplace_back(nullptr);
     }
   }
-  return Row(cached_->columns, std::move(values));
+  return Row(columns_, std::move(values));
 }
 
 // ---- Connection

@@ -39,6 +39,7 @@ struct ExecuteResult {
 class Connection;
 
 // A prepared statement lent from a connection's cache; reset and unbound when it goes away.
+// It must go away before the connection goes back to the pool.
 class Statement {
  public:
   Statement(Statement&& other) noexcept;
@@ -60,7 +61,7 @@ class Statement {
 
   Connection* connection_;
   std::shared_ptr<Cached> cached_;
-  std::shared_ptr<const std::vector<std::string>> columns_;
+  std::shared_ptr<const std::vector<std::string>> columns_;  // read on the first row
 };
 
 class Connection {

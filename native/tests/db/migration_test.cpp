@@ -143,6 +143,17 @@ TEST(Migrator, RefusesADatabaseThatDoesNotMatchTheSet) {
   }
 }
 
+TEST(Migrator, BrokenBookkeepingTableFailsItsStatements) {
+  TempDir dir;
+  auto pool = Pool::connect({.filename = dir / "tessel.db"});
+  ASSERT_TRUE(pool);
+  ASSERT_TRUE((*pool)->execute("CREATE TABLE tessel_migrations (version BIGINT PRIMARY KEY)"));
+  auto result = run_migrations(**pool);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().text(),
+            "while executing migrations: error returned from database: (code: 1) no such column: success");
+}
+
 TEST(Migrator, FailingStatementRollsTheMigrationBack) {
   TempDir dir;
   auto pool = Pool::connect({.filename = dir / "tessel.db"});
