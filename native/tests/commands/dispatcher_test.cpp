@@ -3,6 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +57,28 @@ TEST_F(CommandTest, RunsTwoCommandsAtOnceAndTheOthersAsTasks) {
     ASSERT_TRUE(task.reply) << name;
     EXPECT_NE(task.answered_on, caller) << name;
   }
+}
+
+TEST_F(CommandTest, TasksInFlightTogetherEachGetTheirOwnReply) {
+  constexpr int kCalls = 40;
+  std::vector<std::future<shell::CommandReply>> replies;
+  for (int i = 0; i < kCalls; ++i) {
+    auto promise = std::make_shared<std::promise<shell::CommandReply>>();
+    replies.push_back(promise->get_future());
+    shell::Invoke invoke{shell::CommandCall{"add_clipboard_item", {{"content", "text " + std::to_string(i)}}, false,
+                                            "tessel://localhost", "main", "main"},
+                         [promise](shell::CommandReply reply) { promise->set_value(std::move(reply)); }};
+    ASSERT_TRUE(invoke_handler(invoke));
+  }
+  std::set<std::int64_t> ids;
+  for (auto& reply : replies) {
+    ASSERT_EQ(reply.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const shell::CommandReply answer = reply.get();
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    ids.insert(answer.value().get<std::int64_t>());
+  }
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(kCalls));
+  EXPECT_EQ(history().count(), kCalls);
 }
 
 TEST_F(CommandTest, ArgumentsThatAreNoObjectHaveNoKeys) {

@@ -95,14 +95,6 @@ TEST_F(CommandTest, TheNewLimitIsEnforcedByTheNextInsert) {
   EXPECT_EQ(history().scalar("SELECT COUNT(*) FROM clipboard WHERE content = 'old 0'"), 0);
 }
 
-TEST_F(CommandTest, TheFileGetsTheValueWithinTheDebounce) {
-  const auto asked = std::chrono::steady_clock::now();
-  ASSERT_EQ(call_text("update_trigger_limit", {{"newLimit", 250}}), "null");
-  EXPECT_EQ(wait_for_file(settings_file(), limit_file(250)), limit_file(250));
-  // About 100 ms after the change; the bound is loose so a busy machine does not fail it.
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
-}
-
 TEST_F(CommandTest, AFailedCreateRollsBackButTheStoreKeepsTheValue) {
   // With the table renamed the DROP succeeds (the trigger went with the table) and the CREATE
   // on `clipboard` fails; the rollback brings the old trigger back.

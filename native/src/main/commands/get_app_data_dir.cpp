@@ -7,7 +7,8 @@ shell::CommandReply get_app_data_dir(const shell::CommandCall&) {
   auto dir = shell::app_data_dir();
   if (!dir) return fail(std::move(dir.error()));
   // Bytes that are not UTF-8 are replaced when the reply is written.
-  return nlohmann::ordered_json(dir->string());
+  const std::u8string text = dir->u8string();
+  return nlohmann::ordered_json(std::string(text.begin(), text.end()));
 }
 
 }  // namespace tessel::app
