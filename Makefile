@@ -5,7 +5,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps page native run test test-native test-page bench clean
+.PHONY: all deps page native run test test-native test-page test-windows bench clean
 
 all: native
 
@@ -24,6 +24,10 @@ run: native
 
 test: native
 	scripts/run-tests $(BUILD)
+
+# The Win32 back ends cross-compiled and run under wine (also part of `make test`).
+test-windows: deps
+	JOBS=$(JOBS) scripts/test-windows $(BUILD)
 
 bench: native
 	scripts/with-display scripts/run-benchmarks $(BUILD)
