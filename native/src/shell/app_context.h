@@ -1,5 +1,5 @@
-// The compiled-in record the shell starts from: configuration, window, package details, icon and
-// the page's files.
+// The compiled-in record the shell starts from: configuration, window, package details, icon,
+// the page's files, the permission catalogue and the page's capability.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "shell/acl/page_capability.h"
+#include "shell/acl/permission_catalogue.h"
 
 namespace tessel::shell {
 
@@ -88,15 +91,25 @@ struct ScriptHash {
   std::string text;  // 'sha256-...'
 };
 
+struct PageFileTables;
+
 // The page's files, Brotli-compressed inside the executable.
 class EmbeddedPageFiles {
  public:
+  // The tables generated from the page build.
+  EmbeddedPageFiles();
+  // Other tables of the same shape (tests).
+  explicit EmbeddedPageFiles(const PageFileTables& tables);
+
   // The file's decompressed bytes; nothing when absent or when its block fails to decompress.
   std::optional<std::vector<std::uint8_t>> get(const PageFileKey& key) const;
   // Every key with its compressed block, in slot order.
   std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> iter() const;
   // The global script hashes followed by the given page's own.
   std::vector<ScriptHash> script_hashes(const PageFileKey& html_page) const;
+
+ private:
+  const PageFileTables* tables_;
 };
 
 struct AppContext {
@@ -104,7 +117,8 @@ struct AppContext {
   PackageDetails package;
   WindowIcon default_window_icon;
   EmbeddedPageFiles page_files;
-  // The permission catalogue and the page capability join here.
+  PermissionCatalogue permission_catalogue;
+  PageCapability page_capability;
 };
 
 // Builds the record from compiled-in constants; touches no file.

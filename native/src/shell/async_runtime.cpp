@@ -5,8 +5,15 @@ namespace tessel::shell {
 AsyncRuntime::AsyncRuntime(unsigned threads) : work_(asio::make_work_guard(context_)) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   workers_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) {
-    workers_.emplace_back([this] { context_.run(); });
+  try {
+    for (unsigned i = 0; i < threads; ++i) {
+      workers_.emplace_back([this] { context_.run(); });
+    }
+  } catch (...) {
+    // A worker that cannot start must not leave the others running unjoined.
+    context_.stop();
+    for (auto& worker : workers_) worker.join();
+    throw;
   }
 }
 

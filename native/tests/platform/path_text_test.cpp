@@ -1,4 +1,5 @@
 #include "platform/path_text.h"
+#include "platform/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 const std::string kFffd = "\xEF\xBF\xBD";
 
-TEST(PathText, Utf16ReplacesOnlyUnpairedSurrogates) {
+TEST(Utf16ToUtf8Lossy, ReplacesOnlyUnpairedSurrogates) {
   struct Case {
     const char* name;
     std::u16string in;
@@ -28,11 +29,11 @@ TEST(PathText, Utf16ReplacesOnlyUnpairedSurrogates) {
       {"NUL kept", {u'a', 0, u'b'}, std::string("a\0b", 3)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(utf8_from_utf16_lossy(c.in), c.out) << c.name;
+    EXPECT_EQ(utf16_to_utf8_lossy(c.in), c.out) << c.name;
   }
 }
 
-TEST(PathText, Utf8ReplacesEachIllFormedPart) {
+TEST(Utf8Lossy, ReplacesEachIllFormedPart) {
   struct Case {
     const char* name;
     std::string in;

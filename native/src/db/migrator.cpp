@@ -1,0 +1,157 @@
+#include "db/migrator.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <stdexcept>
+
+#include "db/migration_files.h"
+
+namespace tessel::db {
+namespace {
+
+Blob sha384(std::string_view bytes) {
+  Blob digest(EVP_MAX_MD_SIZE);
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha384(), nullptr) != 1) {
+    throw std::runtime_error("SHA-384 is not available");
+  }
+  digest.resize(length);
+  return digest;
+}
+
+Migration from_file(const MigrationFile& file) {
+  std::string_view name = file.name;
+  auto split = name.find('_');
+  std::int64_t version = std::stoll(std::string(name.substr(0, split)));
+  std::string description(name.substr(split + 1, name.rfind(".sql") - split - 1));
+  std::replace(description.begin(), description.end(), '_', ' ');
+  return make_migration(version, std::move(description), file.sql);
+}
+
+DbError migrator_error(std::string text) { return DbError::migration(std::move(text)); }
+
+DbError bookkeeping_failed(const DbError& cause) {
+  return migrator_error("while executing migrations: " + cause.text());
+}
+
+std::string table_sql(std::string_view pattern) {
+  std::string sql(pattern);
+  sql.replace(sql.find("{table}"), 7, migrations_table);
+  return sql;
+}
+
+}  // namespace
+
+Migration make_migration(std::int64_t version, std::string description, std::string_view sql) {
+  return {version, std::move(description), sql, sha384(sql)};
+}
+
+const std::vector<Migration>& migrations() {
+  static const std::vector<Migration> set = [] {
+    std::vector<Migration> list;
+    for (const auto& file : migration_files()) list.push_back(from_file(file));
+    std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.version < b.version; });
+    return list;
+  }();
+  return set;
+}
+
+DbStatus run_migrations(Connection& connection, std::span<const Migration> set) {
+  static const std::string create_table = table_sql(
+      "CREATE TABLE IF NOT EXISTS {table} (\n"
+      "    version BIGINT PRIMARY KEY,\n"
+      "    description TEXT NOT NULL,\n"
+      "    installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,\n"
+      "    success BOOLEAN NOT NULL,\n"
+      "    checksum BLOB NOT NULL,\n"
+      "    execution_time BIGINT NOT NULL\n"
+      ");");
+  static const std::string find_dirty =
+      table_sql("SELECT version FROM {table} WHERE success = false ORDER BY version LIMIT 1");
+  static const std::string list_applied = table_sql("SELECT version, checksum FROM {table} ORDER BY version");
+  static const std::string record = table_sql(
+      "INSERT INTO {table} (version, description, success, checksum, execution_time) "
+      "VALUES (?, ?, TRUE, ?, -1)");
+  static const std::string set_time = table_sql("UPDATE {table} SET execution_time = ? WHERE version = ?");
+
+  // 1. The bookkeeping table.
+  if (auto created = connection.execute_batch(create_table); !created) {
+    return fail(bookkeeping_failed(created.error()));
+  }
+
+  // 2. A migration that failed halfway leaves a row that is not marked successful.
+  auto dirty = connection.fetch_optional(find_dirty);
+  if (!dirty) return fail(bookkeeping_failed(dirty.error()));
+  if (*dirty) {
+    auto version = (*dirty)->get_int64(0);
+    if (!version) return fail(bookkeeping_failed(version.error()));
+    return fail(migrator_error("migration " + std::to_string(*version) +
+                               " is partially applied; fix and remove row from `" +
+                               std::string(migrations_table) + "` table"));
+  }
+
+  // 3. What was applied must be what the set holds.
+  auto rows = connection.fetch_all(list_applied);
+  if (!rows) return fail(bookkeeping_failed(rows.error()));
+  std::map<std::int64_t, Blob> applied;
+  for (const Row& row : *rows) {
+    auto version = row.get_int64(0);
+    if (!version) return fail(bookkeeping_failed(version.error()));
+    auto checksum = row.get_blob(1);
+    if (!checksum) return fail(bookkeeping_failed(checksum.error()));
+    applied.emplace(*version, std::move(*checksum));
+  }
+  for (const auto& [version, checksum] : applied) {
+    bool known = std::any_of(set.begin(), set.end(), [&](const Migration& m) { return m.version == version; });
+    if (!known) {
+      return fail(migrator_error("migration " + std::to_string(version) +
+                                 " was previously applied but is missing in the resolved migrations"));
+    }
+  }
+  for (const Migration& migration : set) {
+    auto found = applied.find(migration.version);
+    if (found != applied.end() && found->second != migration.checksum) {
+      return fail(migrator_error("migration " + std::to_string(migration.version) +
+                                 " was previously applied but has been modified"));
+    }
+  }
+
+  // 4. Apply the rest, each with its row in one transaction, then record how long it took.
+  for (const Migration& migration : set) {
+    if (applied.contains(migration.version)) continue;
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<DbError> statement_failed;
+    auto done = connection.transaction([&](Connection& tx) -> DbStatus {
+      if (auto ran = tx.execute_batch(migration.sql); !ran) {
+        statement_failed = ran.error();
+        return ran;
+      }
+      auto recorded = tx.execute(record, {migration.version, migration.description, migration.checksum});
+      if (!recorded) return fail(std::move(recorded.error()));
+      return ok_unit;
+    });
+    if (!done) {
+      if (statement_failed) {
+        return fail(migrator_error("while executing migration " + std::to_string(migration.version) + ": " +
+                                   statement_failed->text()));
+      }
+      return fail(bookkeeping_failed(done.error()));
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now() - started);
+    auto timed = connection.execute(set_time, {static_cast<std::int64_t>(elapsed.count()), migration.version});
+    if (!timed) return fail(bookkeeping_failed(timed.error()));
+  }
+  return ok_unit;
+}
+
+DbStatus run_migrations(Pool& pool, std::span<const Migration> set) {
+  auto connection = pool.acquire();
+  if (!connection) return fail(std::move(connection.error()));
+  return run_migrations(**connection, set);
+}
+
+}  // namespace tessel::db

@@ -1,0 +1,75 @@
+#include "main/clipboard_watcher.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "shell/log.h"
+
+namespace tessel::app {
+namespace {
+
+constexpr const char* kLogTarget = "tessel";
+constexpr const char* kRecordFailed = "Failed to insert clipboard content: ";
+
+// Takes up text as the last one seen; false when it is the one already stored.
+bool take_up(LastClipboardText& last, const std::string& text) {
+  std::lock_guard lock(last.mutex);
+  if (last.text == text) return false;  // sizes first, then bytes
+  last.text = text;
+  return true;
+}
+
+// Records text on a run time made for this one insert; failures are logged, never retried.
+void record(const ClipboardWatcherDeps& deps, const std::string& text) {
+  std::unique_ptr<shell::AsyncRuntime> runtime;
+  try {
+    runtime = std::make_unique<shell::AsyncRuntime>();
+  } catch (const std::exception& error) {
+    // The text stays taken up; the next new text gets a fresh try.
+    if (shell::log_enabled(shell::LogLevel::Error)) {
+      shell::log_error(kLogTarget, std::string(kRecordFailed) + "cannot start a run time: " + error.what());
+    }
+    return;
+  }
+  auto id = runtime->block_on([&] { return deps.record(*runtime, text, "text"); });
+  if (!id && shell::log_enabled(shell::LogLevel::Error)) {
+    shell::log_error(kLogTarget, kRecordFailed + id.error());
+  }
+}
+
+}  // namespace
+
+ClipboardWatcherDeps system_clipboard_watcher(RecordClipboardText record) {
+  return {
+      .read_text = [] { return platform::read_clipboard_text(); },
+      .record = std::move(record),
+      .sleep = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); },
+  };
+}
+
+void watch_clipboard_pass(LastClipboardText& last, const ClipboardWatcherDeps& deps) {
+  // A clipboard without text, held by another program or not convertible skips the pass.
+  if (auto text = deps.read_text(); text && take_up(last, *text)) record(deps, *text);
+  deps.sleep(kClipboardPollInterval);
+}
+
+void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDeps deps) {
+  for (;;) watch_clipboard_pass(*last, deps);
+}
+
+void start_clipboard_monitor(ClipboardWatcherDeps deps) {
+  auto last = std::make_shared<LastClipboardText>();
+  shell::log_info(kLogTarget, "Starting clipboard monitoring");
+  try {
+    std::thread(watch_clipboard, std::move(last), std::move(deps)).detach();
+  } catch (const std::system_error& error) {
+    std::fprintf(stderr, "failed to spawn thread: %s\n", error.what());
+    std::abort();
+  }
+}
+
+}  // namespace tessel::app

@@ -1,0 +1,67 @@
+// The clipboard watcher: a thread of its own that reads the clipboard text once a second and
+// records every text that differs from the last one it saw.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "common/result.h"
+#include "platform/clipboard.h"
+#include "shell/async_runtime.h"
+
+namespace tessel::app {
+
+// The last clipboard text the watcher took up, recorded or not. Created empty by the start-up
+// task, then held and used by the watcher alone.
+struct LastClipboardText {
+  std::mutex mutex;
+  std::string text;
+};
+
+// Records one clipboard text with its type by running the insert-or-touch to completion on the
+// given run time. Gives the row's id, or the text of the database error.
+//
+// The production recorder wraps the history database's operation
+//   tessel::Result<std::int64_t, tessel::db::DbError>
+//   tessel::db::add_clipboard_entry(const std::string& content, const std::string& content_type);
+// for example:
+//   [](shell::AsyncRuntime& runtime, const std::string& content, const std::string& type)
+//       -> Result<std::int64_t> {
+//     auto id = runtime.block_on([&] { return db::add_clipboard_entry(content, type); });
+//     if (!id) return fail(id.error().text());  // the DbError's text
+//     return *id;
+//   }
+using RecordClipboardText = std::function<Result<std::int64_t>(
+    shell::AsyncRuntime& runtime, const std::string& content, const std::string& content_type)>;
+
+// What the watcher works with, so that tests can run it on a scripted clipboard.
+struct ClipboardWatcherDeps {
+  std::function<platform::ClipboardText()> read_text;
+  RecordClipboardText record;
+  std::function<void(std::chrono::milliseconds)> sleep;
+};
+
+inline constexpr std::chrono::milliseconds kClipboardPollInterval{1000};
+
+// The real clipboard and real sleeps, recording through record.
+ClipboardWatcherDeps system_clipboard_watcher(RecordClipboardText record);
+
+// One pass: read, compare, take up and record a new text, then sleep one interval.
+void watch_clipboard_pass(LastClipboardText& last, const ClipboardWatcherDeps& deps);
+
+// The watcher thread's body: passes forever.
+[[noreturn]] void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDeps deps);
+
+// The start-up task's last step: creates the empty last text, logs "Starting clipboard
+// monitoring" and starts the detached watcher thread. The process ends at once when the thread
+// cannot be started.
+void start_clipboard_monitor(ClipboardWatcherDeps deps);
+inline void start_clipboard_monitor(RecordClipboardText record) {
+  start_clipboard_monitor(system_clipboard_watcher(std::move(record)));
+}
+
+}  // namespace tessel::app

@@ -1,0 +1,45 @@
+// The system clipboard's text, read on the calling thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace tessel::platform {
+
+enum class ClipboardErrorKind {
+  NotAvailable,  // no text on the clipboard
+  Occupied,      // another program holds the clipboard or does not answer
+  Conversion,    // the text is not valid Unicode
+  Unknown,       // anything else; carries a description
+};
+
+struct ClipboardError {
+  ClipboardErrorKind kind = ClipboardErrorKind::Unknown;
+  std::string description;  // Unknown only
+
+  static ClipboardError not_available() { return {ClipboardErrorKind::NotAvailable, {}}; }
+  static ClipboardError occupied() { return {ClipboardErrorKind::Occupied, {}}; }
+  static ClipboardError conversion() { return {ClipboardErrorKind::Conversion, {}}; }
+  static ClipboardError unknown(std::string description) {
+    return {ClipboardErrorKind::Unknown, std::move(description)};
+  }
+
+  // The fixed text of the kind (Unknown: its prefix and the description).
+  std::string text() const;
+
+  bool operator==(const ClipboardError&) const = default;
+};
+
+using ClipboardText = Result<std::string, ClipboardError>;
+
+// The clipboard's current text as UTF-8. Blocks only for a short, bounded wait on the
+// clipboard's owner; never forever. Safe to call from any thread.
+ClipboardText read_clipboard_text();
+
+// The text of a clipboard block of UTF-16 units: one final terminating zero unit is dropped,
+// the rest converted strictly (an unpaired surrogate is a conversion error).
+ClipboardText text_from_utf16_units(std::u16string_view units);
+
+}  // namespace tessel::platform

@@ -1,0 +1,255 @@
+// The X11 clipboard read against a private Xvfb, with owners of our own and xclip.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "selection_owner.h"
+#include "xvfb.h"
+
+namespace tessel::platform {
+
+void PrintTo(const ClipboardError& error, std::ostream* out) { *out << '"' << error.text() << '"'; }
+
+namespace {
+
+using test::SelectionOwner;
+using test::SelectionOwnerOptions;
+
+// The answer window is short; an owner thread that a loaded machine schedules late can miss it
+// now and then, as a busy program would. The watcher reads again a second later; tests that
+// expect a text read again at once, a few times.
+ClipboardText read_patiently() {
+  ClipboardText result = read_clipboard_text();
+  for (int retry = 0; retry < 20 && !result && result.error().kind == ClipboardErrorKind::Occupied; ++retry) {
+    result = read_clipboard_text();
+  }
+  return result;
+}
+
+std::string describe(const ClipboardText& result) {
+  if (result) return "text of " + std::to_string(result->size()) + " bytes";
+  return "error: " + result.error().text();
+}
+
+void expect_result(const ClipboardText& actual, const ClipboardText& expected) {
+  ASSERT_EQ(actual.ok(), expected.ok()) << describe(actual);
+  if (expected) {
+    EXPECT_TRUE(*actual == *expected) << describe(actual);
+  } else {
+    EXPECT_EQ(actual.error(), expected.error()) << actual.error().text();
+  }
+}
+
+std::string large_text(std::size_t size) {
+  const std::string pattern = "tessel \xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\x8B line\n";  // é € 📋
+  std::string text;
+  while (text.size() + pattern.size() <= size) text += pattern;
+  while (text.size() < size) text += 'x';
+  return text;
+}
+
+class X11Clipboard : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    xvfb_ = std::make_unique<test::Xvfb>("640x480x24");
+    if (const char* old = std::getenv("DISPLAY")) old_display_ = old;
+    setenv("DISPLAY", xvfb_->display().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    if (old_display_) setenv("DISPLAY", old_display_->c_str(), 1); else unsetenv("DISPLAY");
+    xvfb_.reset();
+  }
+  void SetUp() override { setenv("DISPLAY", xvfb_->display().c_str(), 1); }
+
+  static const std::string& display() { return xvfb_->display(); }
+
+ private:
+  static inline std::unique_ptr<test::Xvfb> xvfb_;
+  static inline std::optional<std::string> old_display_;
+};
+
+TEST_F(X11Clipboard, ReadsWhatTheOwnerServes) {
+  struct Case {
+    const char* name;
+    SelectionOwnerOptions owner;
+    ClipboardText expected;
+  };
+  const std::string big = large_text(1536 * 1024);
+  const std::vector<Case> cases = {
+      {"plain ASCII", {.data = "hello, clipboard"}, std::string("hello, clipboard")},
+      {"multi-byte UTF-8", {.data = "gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+       std::string("gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80")},
+      {"empty text", {.data = ""}, std::string()},
+      {"embedded zero byte kept", {.data = std::string("a\0b", 3)}, std::string("a\0b", 3)},
+      {"over 1 MiB by INCR", {.data = big, .incr_chunk = 64 * 1024}, big},
+      {"INCR in odd-sized chunks", {.data = big, .incr_chunk = 4093}, big},
+      {"8 MiB in one piece", {.data = large_text(8 * 1024 * 1024)}, large_text(8 * 1024 * 1024)},
+      {"owner without TARGETS", {.data = "old owner", .answers_targets = false}, std::string("old owner")},
+      {"invalid UTF-8", {.data = "bad \xFF\xFE bytes"}, fail(ClipboardError::conversion())},
+      {"overlong UTF-8", {.data = "\xC0\xAF"}, fail(ClipboardError::conversion())},
+      {"UTF-8 encoded surrogate", {.data = "\xED\xA0\x80"}, fail(ClipboardError::conversion())},
+      {"truncated sequence", {.data = "end \xE2\x82"}, fail(ClipboardError::conversion())},
+      {"invalid UTF-8 by INCR", {.data = std::string(5000, 'a') + "\xFF", .incr_chunk = 1024},
+       fail(ClipboardError::conversion())},
+      {"image target only", {.targets = {"image/png"}, .data = "\x89PNG"}, fail(ClipboardError::not_available())},
+      {"Latin-1 STRING only", {.targets = {"STRING"}, .data = "caf\xE9"}, fail(ClipboardError::not_available())},
+      {"no TARGETS and no text", {.targets = {"image/png"}, .data = "\x89PNG", .answers_targets = false},
+       fail(ClipboardError::not_available())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectionOwner owner(display(), c.owner);
+    expect_result(read_patiently(), c.expected);
+  }
+}
+
+TEST_F(X11Clipboard, NoOwnerIsNotAvailable) {
+  expect_result(read_clipboard_text(), fail(ClipboardError::not_available()));
+  { SelectionOwner owner(display(), {.data = "gone soon"}); }
+  expect_result(read_clipboard_text(), fail(ClipboardError::not_available()));
+}
+
+TEST_F(X11Clipboard, SilentOwnerIsOccupiedWithinTheAnswerWindow) {
+  struct Case {
+    const char* name;
+    SelectionOwnerOptions owner;
+  };
+  const Case cases[] = {
+      {"never answers", {.data = "unreachable", .answers = false}},
+      {"stalls in the middle of INCR", {.data = std::string(100000, 'z'), .incr_chunk = 1000, .incr_stall_after = 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectionOwner owner(display(), c.owner);
+    const auto start = std::chrono::steady_clock::now();
+    expect_result(read_clipboard_text(), fail(ClipboardError::occupied()));
+    // Bounded: the read gives up on its own, within a fraction of a second (two, on a loaded machine).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+}
+
+TEST_F(X11Clipboard, LateAnswersToAnEarlierReadAreIgnored) {
+  // The first read gives up on the late owner; its answer then reaches the next read's window,
+  // which the server gave the same id.
+  SelectionOwner owner(display(), {.data = "late but right", .first_answer_delay = std::chrono::milliseconds(450)});
+  expect_result(read_clipboard_text(), fail(ClipboardError::occupied()));
+  expect_result(read_patiently(), std::string("late but right"));
+}
+
+TEST_F(X11Clipboard, AsksForTargetsThenUtf8String) {
+  SelectionOwner owner(display(), {.data = "x"});
+  ASSERT_TRUE(read_patiently().ok());
+  const auto requests = owner.requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0], "TARGETS");
+  EXPECT_EQ(requests[1], "UTF8_STRING");
+}
+
+TEST_F(X11Clipboard, ThreadsReadOnConnectionsOfTheirOwn) {
+  const std::string text = large_text(200 * 1024);
+  SelectionOwner owner(display(), {.data = text, .incr_chunk = 16 * 1024});
+  std::vector<std::thread> readers;
+  std::vector<ClipboardText> results(4, fail(ClipboardError::not_available()));
+  for (auto& result : results) {
+    readers.emplace_back([&result] {
+      for (int i = 0; i < 5; ++i) result = read_patiently();
+    });
+  }
+  for (auto& reader : readers) reader.join();
+  for (const auto& result : results) expect_result(result, text);
+}
+
+// xclip as a real third-party owner; it reads the text from its standard input.
+class XclipOwner {
+ public:
+  XclipOwner(const std::string& display, const std::string& text) {
+    int input[2];
+    if (pipe(input) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(input[0], STDIN_FILENO);
+      close(input[0]);
+      close(input[1]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      setenv("DISPLAY", display.c_str(), 1);
+      execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-target", "UTF8_STRING", "-i",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(input[0]);
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = write(input[1], text.data() + written, text.size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    close(input[1]);
+  }
+  ~XclipOwner() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Reads until xclip has taken the selection (it does so once its input has ended).
+ClipboardText read_when_owned() {
+  ClipboardText result = read_clipboard_text();
+  for (int i = 0; i < 500 && !result && result.error().kind == ClipboardErrorKind::NotAvailable; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    result = read_clipboard_text();
+  }
+  if (!result && result.error().kind == ClipboardErrorKind::Occupied) return read_patiently();
+  return result;
+}
+
+TEST_F(X11Clipboard, ReadsFromXclip) {
+  const std::string cases[] = {
+      "copied with xclip",
+      "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x9C\x93",  // Привет ✓
+      large_text(3 * 1024 * 1024),  // more than xclip sends in one piece
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.size());
+    XclipOwner owner(display(), text);
+    expect_result(read_when_owned(), text);
+  }
+}
+
+TEST(X11ClipboardWithoutServer, IsUnknownWithADescription) {
+  const char* old = std::getenv("DISPLAY");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  const std::string prefix = "Unknown error while interacting with the clipboard: ";
+
+  setenv("DISPLAY", ":64999", 1);  // no server listens there
+  auto nowhere = read_clipboard_text();
+  unsetenv("DISPLAY");
+  auto unset = read_clipboard_text();
+  if (saved) setenv("DISPLAY", saved->c_str(), 1);
+
+  ASSERT_FALSE(nowhere.ok());
+  EXPECT_EQ(nowhere.error(), ClipboardError::unknown("cannot open the X display \":64999\""));
+  EXPECT_EQ(nowhere.error().text(), prefix + "cannot open the X display \":64999\"");
+  ASSERT_FALSE(unset.ok());
+  EXPECT_EQ(unset.error(), ClipboardError::unknown("cannot open the X display: DISPLAY is not set"));
+}
+
+}  // namespace
+}  // namespace tessel::platform

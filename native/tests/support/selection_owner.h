@@ -1,0 +1,45 @@
+// An X client of our own that owns the CLIPBOARD selection and serves it the way a test asks:
+// a text (whole or in INCR chunks), only some other target, or no answer at all.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessel::test {
+
+struct SelectionOwnerOptions {
+  std::vector<std::string> targets = {"UTF8_STRING"};  // what TARGETS lists besides TARGETS
+  std::string data;                 // the bytes served for any listed target
+  std::size_t incr_chunk = 0;       // > 0: data longer than this goes out by INCR in chunks this big
+  std::size_t incr_stall_after = SIZE_MAX;  // INCR chunks sent before the owner falls silent
+  bool answers_targets = true;      // false: TARGETS is refused, as old owners do
+  bool answers = true;              // false: takes the selection and never answers a request
+  std::chrono::milliseconds first_answer_delay{0};  // the first request is answered this late
+};
+
+class SelectionOwner {
+ public:
+  // Takes the selection on display (":N") and serves it on a thread of its own until destroyed.
+  SelectionOwner(const std::string& display, SelectionOwnerOptions options);
+  ~SelectionOwner();  // gives the selection up
+  SelectionOwner(const SelectionOwner&) = delete;
+  SelectionOwner& operator=(const SelectionOwner&) = delete;
+
+  // Requests seen so far, by target name, in arrival order.
+  std::vector<std::string> requests() const;
+
+ private:
+  struct State;
+  void serve();
+
+  State* state_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace tessel::test
