@@ -133,9 +133,6 @@ std::vector<std::uint8_t> read_icon_file() {
 }
 
 TEST(IconGroup, HoldsEveryImageOfTheIconFile) {
-  if (TESSEL_ICON_IS_STAND_IN) {
-    std::printf("note: native/icons/icon.ico is missing; checking the stand-in icon\n");
-  }
   const std::vector<std::uint8_t> file = read_icon_file();
   ASSERT_GE(file.size(), 6u) << "cannot read " << TESSEL_ICON_FILE;
   std::uint16_t count = 0;
