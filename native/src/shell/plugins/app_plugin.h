@@ -4,7 +4,7 @@
 #include <string>
 
 #include "shell/app_context.h"
-#include "shell/plugins/plugin.h"
+#include "shell/plugin.h"
 
 namespace tessel::shell {
 

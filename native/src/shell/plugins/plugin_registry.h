@@ -7,7 +7,7 @@
 
 #include "common/result.h"
 #include "shell/acl/permission_catalogue.h"
-#include "shell/plugins/plugin.h"
+#include "shell/plugin.h"
 
 namespace tessel::shell {
 

@@ -1,7 +1,7 @@
 // The "window" plug-in: the read-only window commands our window answers truthfully.
 #pragma once
 
-#include "shell/plugins/plugin.h"
+#include "shell/plugin.h"
 #include "shell/plugins/window_query.h"
 
 namespace tessel::shell {

@@ -1,0 +1,8 @@
+import { createRoot, hydrateRoot } from "react-dom/client";
+import { App } from "./root";
+
+const container = document.getElementById("root") as HTMLElement;
+// The built page already holds the first view: attach to it. The dev server serves the
+// bare document, so render there instead.
+if (container.firstElementChild) hydrateRoot(container, <App />);
+else createRoot(container).render(<App />);

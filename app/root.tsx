@@ -1,0 +1,10 @@
+import HistoryWindowPage from "./page";
+import RootLayout from "./layout";
+
+export function App() {
+  return (
+    <RootLayout>
+      <HistoryWindowPage />
+    </RootLayout>
+  );
+}

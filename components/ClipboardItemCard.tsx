@@ -1,0 +1,101 @@
+import { CopyIcon, Trash2Icon } from "lucide-react";
+import { useState } from "react";
+import { toast } from "sonner";
+import {
+  AlertDialog,
+  AlertDialogAction,
+  AlertDialogCancel,
+  AlertDialogContent,
+  AlertDialogDescription,
+  AlertDialogFooter,
+  AlertDialogHeader,
+  AlertDialogTitle,
+  AlertDialogTrigger,
+} from "@/components/ui/alert-dialog";
+import { Button } from "@/components/ui/button";
+import { Card } from "@/components/ui/card";
+import { Spinner } from "@/components/ui/spinner";
+import { cardDateParts } from "@/lib/card_dates";
+import { invoke } from "@/lib/ipc_bridge";
+import type { ClipboardItem } from "@/lib/types";
+
+export interface ClipboardItemCardProps {
+  item: ClipboardItem;
+  fetchHistory: () => Promise<void>;
+}
+
+export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps) {
+  const [deleting, setDeleting] = useState(false);
+  const { date, time } = cardDateParts(item.created_at);
+
+  const deleteItem = async () => {
+    setDeleting(true);
+    try {
+      await invoke("delete_clipboard_item", { id: item.id });
+      toast.success("Clipboard content deleted!");
+      void fetchHistory();
+    } catch (error) {
+      console.error("Failed to delete clipboard content:", error);
+      toast.error("Failed to delete clipboard content");
+    } finally {
+      setDeleting(false);
+    }
+  };
+
+  const copyItem = async () => {
+    try {
+      await navigator.clipboard.writeText(item.content);
+      toast.success("Copied to clipboard!");
+    } catch (error) {
+      console.error("Failed to copy to clipboard:", error);
+      toast.error("Failed to copy to clipboard");
+    }
+  };
+
+  return (
+    <Card className="group/card h-full gap-0 overflow-hidden rounded-md p-0" data-slot="clipboard-item">
+      <div className="repeat-linear mb-2 flex items-center justify-between rounded-t-md border-b text-xs text-muted-foreground">
+        <span className="p-3">{date}</span>
+        <span className="p-3">{time}</span>
+      </div>
+      <p className="line-clamp-3 flex-1 px-3 py-6 text-sm leading-5 break-words whitespace-pre-wrap text-muted-foreground transition-colors duration-300 group-hover/card:text-foreground">
+        {item.content}
+      </p>
+      <div className="flex items-center justify-end gap-2 border-t p-3">
+        <AlertDialog>
+          <AlertDialogTrigger asChild>
+            <Button
+              variant="destructive"
+              size="icon"
+              className="rounded-md text-foreground"
+              disabled={deleting}
+              aria-label="Delete"
+            >
+              {deleting ? <Spinner /> : <Trash2Icon className="text-foreground" />}
+            </Button>
+          </AlertDialogTrigger>
+          <AlertDialogContent>
+            <AlertDialogHeader>
+              <AlertDialogTitle>Delete clipboard item?</AlertDialogTitle>
+              <AlertDialogDescription>
+                This action cannot be undone. This will permanently delete this clipboard item from your history.
+              </AlertDialogDescription>
+            </AlertDialogHeader>
+            <AlertDialogFooter>
+              <AlertDialogCancel>Cancel</AlertDialogCancel>
+              <AlertDialogAction
+                className="bg-destructive/90 text-foreground hover:bg-destructive"
+                onClick={() => void deleteItem()}
+              >
+                Delete
+              </AlertDialogAction>
+            </AlertDialogFooter>
+          </AlertDialogContent>
+        </AlertDialog>
+        <Button variant="outline" size="icon" className="group/copy rounded-md" onClick={() => void copyItem()} aria-label="Copy">
+          <CopyIcon className="text-muted-foreground group-hover/copy:text-foreground" />
+        </Button>
+      </div>
+    </Card>
+  );
+}

@@ -1,0 +1,59 @@
+// The compiled-in configuration the shell starts from.
+#include "shell/app_context.h"
+#include "shell/semantic_version.h"
+
+namespace tessel::shell {
+
+AppContext generate_context() {
+  AppContext context;
+  AppConfig& config = context.config;
+  config.product_name = "tessel";
+  config.version = "0.1.0";
+  config.identifier = "com.tessel.dev";
+
+  MainWindowConfig window;
+  window.label = "main";
+  window.create = true;
+  window.url = "index.html";
+  window.title = "tessel";
+  window.width = 800.0;
+  window.height = 600.0;
+  window.resizable = false;
+  window.visible = true;
+  window.focus = true;
+  window.decorations = true;
+  window.closable = true;
+  window.minimizable = true;
+  window.maximizable = true;
+  window.maximized = false;
+  window.fullscreen = false;
+  window.transparent = false;
+  window.always_on_top = false;
+  window.always_on_bottom = false;
+  window.visible_on_all_workspaces = false;
+  window.content_protected = false;
+  window.skip_taskbar = false;
+  window.center = false;
+  config.windows = {window};
+
+  config.csp = std::nullopt;
+  config.with_global_script_interface = false;
+  config.dev_url = "http://localhost:3000/";
+  config.frontend_dist = "../out";
+  config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                         "icons/icon.ico"};
+
+  // The page's files; the default window icon joins here once its pixels are compiled in.
+  context.page_files = EmbeddedPageFiles{};
+
+  context.package.name = "tessel";
+  // A fixed text: the parse always succeeds.
+  context.package.version = parse_semantic_version(config.version).value();
+  context.package.description = "Simple and secure clipboard manager";
+  context.package.package_name = "tessel";
+
+  // The permission catalogue and the page capability join here.
+  return context;
+}
+
+}  // namespace tessel::shell

@@ -1,0 +1,9 @@
+// Assembles the application and hands the main thread to its event loop.
+#pragma once
+
+namespace tessel {
+
+// Returns only when the process ends.
+[[noreturn]] void run_app();
+
+}  // namespace tessel

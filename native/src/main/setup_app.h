@@ -1,0 +1,11 @@
+// The setup hook: runs once the main window exists, before the page's first calls arrive.
+#pragma once
+
+#include "common/result.h"
+#include "shell/application.h"
+
+namespace tessel {
+
+Status<> setup_app(shell::Application& app);
+
+}  // namespace tessel

@@ -1,0 +1,67 @@
+// The web-view application: built from plug-ins, a setup hook, a command handler and the
+// compiled-in context; runs the event loop on the calling (main) thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/result.h"
+#include "shell/app_context.h"
+#include "shell/command.h"
+#include "shell/plugin.h"
+
+namespace tessel::shell {
+
+class Application;
+
+// Runs on the event loop's first ready event, after the windows are created.
+using SetupHook = std::function<Status<>(Application&)>;
+
+enum class RunEvent {
+  Ready,  // windows created and the setup hook run
+  Exit,   // the event loop has ended
+};
+using RunEventHandler = std::function<void(Application&, RunEvent)>;
+
+class Builder {
+ public:
+  Builder& plugin(std::string name, std::unique_ptr<Plugin> plugin);
+  Builder& setup(SetupHook hook);
+  Builder& invoke_handler(CommandHandler handler);
+
+  // Opens the display and sets up the plug-ins in registration order.
+  Result<std::unique_ptr<Application>> build(AppContext context);
+
+ private:
+  std::vector<std::pair<std::string, std::unique_ptr<Plugin>>> plugins_;
+  SetupHook setup_;
+  CommandHandler handler_;
+};
+
+class Application {
+ public:
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  const AppContext& context() const;
+
+  // Adds a plug-in to the running application and sets it up at once.
+  Status<> plugin(std::string name, std::unique_ptr<Plugin> plugin);
+
+  // Creates the windows, runs the setup hook and the event loop. When the last window closes the
+  // loop ends, the plug-ins' exit work runs and the process exits with code 0.
+  [[noreturn]] void run(RunEventHandler on_event);
+
+  struct State;
+
+ private:
+  friend class Builder;
+  explicit Application(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tessel::shell

@@ -1,0 +1,24 @@
+// What crosses the command bridge: the script injected into the page, the message it posts and
+// the reply it turns back into a resolved or rejected promise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/command.h"
+
+namespace tessel::shell {
+
+// Name of the script message handler the injected script posts to.
+inline constexpr std::string_view kBridgeHandlerName = "tessel_ipc";
+
+// Defines window.__TESSEL_IPC__.invoke(command, args = {}) for the page.
+std::string_view bridge_script();
+
+// Reads {"cmd": NAME, "args": VALUE} into a call's name and arguments.
+Result<CommandCall> parse_bridge_message(std::string_view message);
+
+// {"ok": true, "value": V} or {"ok": false, "error": TEXT}; invalid UTF-8 in texts is replaced.
+std::string bridge_reply_json(const CommandReply& reply);
+
+}  // namespace tessel::shell

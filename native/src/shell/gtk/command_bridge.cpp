@@ -1,0 +1,112 @@
+#include "shell/gtk/command_bridge.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "shell/app_origin.h"
+#include "shell/bridge_message.h"
+
+namespace tessel::shell::gtk {
+namespace {
+
+// The script's pending promise. Answered once, always on the main thread; a reply that is never
+// given is released there too (WebKit then resolves the promise with undefined).
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* js)
+      : reply_(webkit_script_message_reply_ref(reply)), js_(JSC_CONTEXT(g_object_ref(js))) {}
+  ~PendingReply() { on_main_thread(new Answer{reply_, js_, std::nullopt}); }
+
+  void answer(std::string json) {
+    on_main_thread(new Answer{std::exchange(reply_, nullptr), std::exchange(js_, nullptr), std::move(json)});
+  }
+
+ private:
+  struct Answer {
+    WebKitScriptMessageReply* reply;
+    JSCContext* js;
+    std::optional<std::string> json;
+  };
+
+  static void on_main_thread(Answer* answer) {
+    if (!answer->reply) {
+      delete answer;
+      return;
+    }
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* a = static_cast<Answer*>(data);
+          if (a->json) {
+            JSCValue* value = jsc_value_new_string(a->js, a->json->c_str());
+            webkit_script_message_reply_return_value(a->reply, value);
+            g_object_unref(value);
+          }
+          return G_SOURCE_REMOVE;
+        },
+        answer,
+        [](gpointer data) {
+          auto* a = static_cast<Answer*>(data);
+          webkit_script_message_reply_unref(a->reply);
+          g_object_unref(a->js);
+          delete a;
+        });
+  }
+
+  WebKitScriptMessageReply* reply_;
+  JSCContext* js_;
+};
+
+Responder responder_for(WebKitScriptMessageReply* reply, JSCContext* js) {
+  auto pending = std::make_shared<PendingReply>(reply, js);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  return [pending, answered](CommandReply result) {
+    if (answered->exchange(true)) return;
+    pending->answer(bridge_reply_json(result));
+  };
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  const auto* target = static_cast<const BridgeTarget*>(data);
+  Responder respond = responder_for(reply, jsc_value_get_context(value));
+
+  const char* uri = webkit_web_view_get_uri(target->web_view);
+  const std::string origin = origin_of(uri ? uri : "");
+  if (origin != kAppOrigin || !jsc_value_is_string(value)) {
+    respond(fail("Command calls are accepted from the application's own page only"));
+    return TRUE;
+  }
+  char* text = jsc_value_to_string(value);
+  auto call = parse_bridge_message(text);
+  g_free(text);
+  if (!call) {
+    respond(fail(call.error()));
+    return TRUE;
+  }
+  call->origin = origin;
+  call->window_label = target->window_label;
+  call->webview_label = target->webview_label;
+  target->router->route(Invoke{std::move(*call), std::move(respond)});
+  return TRUE;
+}
+
+}  // namespace
+
+void install_command_bridge(WebKitUserContentManager* manager, const BridgeTarget* target) {
+  const std::string allowed = std::string(kAppOrigin) + "/*";
+  const char* allow_list[] = {allowed.c_str(), nullptr};
+  const std::string source(bridge_script());
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+
+  const std::string name(kBridgeHandlerName);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(), nullptr);
+  const std::string signal = "script-message-with-reply-received::" + name;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), const_cast<BridgeTarget*>(target));
+}
+
+}  // namespace tessel::shell::gtk

@@ -1,0 +1,66 @@
+#include "shell/gtk/main_window.h"
+
+#include <string>
+
+#include "shell/app_origin.h"
+
+namespace tessel::shell::gtk {
+
+void set_default_window_icon(const WindowIcon& icon) {
+  const std::size_t stride = static_cast<std::size_t>(icon.width) * 4;
+  if (icon.rgba.empty() || icon.rgba.size() != stride * icon.height) return;
+  GBytes* pixels = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                                static_cast<int>(icon.height), static_cast<int>(stride));
+  gtk_window_set_default_icon(pixbuf);
+  g_object_unref(pixbuf);
+  g_bytes_unref(pixels);
+}
+
+void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebContext* web_context,
+                 const CallRouter& router) {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings",
+                                                settings, "user-content-manager", content, nullptr));
+  g_object_unref(settings);
+
+  out.web_view = web_view;
+  out.bridge = BridgeTarget{web_view, &router, config.label, config.label};
+  install_command_bridge(content, &out.bridge);
+  g_object_unref(content);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  out.window = window;
+  GtkWindow* w = GTK_WINDOW(window);
+  gtk_window_set_title(w, config.title.c_str());
+  const int width = static_cast<int>(config.width);
+  const int height = static_cast<int>(config.height);
+  gtk_window_set_default_size(w, width, height);
+  if (!config.resizable) {
+    // A fixed window takes its content's size, so the web view asks for exactly the inner size.
+    gtk_widget_set_size_request(GTK_WIDGET(web_view), width, height);
+  }
+  gtk_window_set_resizable(w, config.resizable);
+  gtk_window_set_decorated(w, config.decorations);
+  gtk_window_set_deletable(w, config.closable);
+  gtk_window_set_keep_above(w, config.always_on_top);
+  gtk_window_set_keep_below(w, config.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(w, config.skip_taskbar);
+  gtk_window_set_accept_focus(w, config.focus);
+  if (config.center) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+  if (config.visible_on_all_workspaces) gtk_window_stick(w);
+  if (config.maximized) gtk_window_maximize(w);
+  if (config.fullscreen) gtk_window_fullscreen(w);
+
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  webkit_web_view_load_uri(web_view, app_page_url(config.url).c_str());
+  if (config.visible) gtk_widget_show_all(window);
+}
+
+}  // namespace tessel::shell::gtk

@@ -1,0 +1,69 @@
+#include "shell/gtk/web_context.h"
+
+#include <string>
+
+#include "platform/known_folders.h"
+#include "shell/app_origin.h"
+#include "shell/log.h"
+#include "shell/page_request.h"
+
+namespace tessel::shell::gtk {
+namespace {
+
+void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
+  const auto* files = static_cast<const EmbeddedPageFiles*>(user_data);
+  const PageFileLookup lookup = [files](const PageFileKey& key) { return files->get(key); };
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto served = serve_page_file(lookup, path ? path : "");
+  if (!served) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* bytes = new std::vector<std::uint8_t>(std::move(served->bytes));
+  GBytes* body = g_bytes_new_with_free_func(
+      bytes->data(), bytes->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, bytes);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  webkit_uri_scheme_response_set_content_type(response, served->mime_type.c_str());
+  // The same type as a header, so that the page's own requests see it too.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", served->mime_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+WebKitWebsiteDataManager* create_data_manager(const AppContext& context) {
+  const auto base = platform::local_app_data_folder();
+  if (!base) {
+    // Without a home folder the profile lives in memory for this run only.
+    log_error("tessel", "no local application-data folder; the web view keeps no data");
+    return webkit_website_data_manager_new_ephemeral();
+  }
+  const auto folder = *base / context.config.identifier;
+  const std::string data = (folder / "webview").string();
+  const std::string cache = (folder / "webview-cache").string();
+  return webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                         cache.c_str(), nullptr);
+}
+
+}  // namespace
+
+WebKitWebContext* create_web_context(const AppContext& context) {
+  WebKitWebsiteDataManager* data = create_data_manager(context);
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+
+  const std::string scheme(kAppScheme);
+  webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_request,
+                                         const_cast<EmbeddedPageFiles*>(&context.page_files), nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(web_context),
+                                                        scheme.c_str());
+  return web_context;
+}
+
+}  // namespace tessel::shell::gtk

@@ -1,0 +1,263 @@
+// The command bridge in the real shell and web view: a page script calls the program and gets
+// its replies, and a foreign page gets no bridge.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+
+#include "child_process.h"
+#include "program_environment.h"
+#include "main/invoke_handler.h"
+#include "shell/application.h"
+#include "shell/async_runtime.h"
+
+namespace tessel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs in the app's page once it has loaded.
+constexpr const char* kAppPageScript = R"js(
+const ipc = window.__TESSEL_IPC__;
+const outcome = async (call) => {
+  try { return { resolved: await call() }; } catch (e) { return { rejected: e, type: typeof e }; }
+};
+const results = {};
+results.nope = await outcome(() => ipc.invoke("nope"));
+results.echo = await outcome(() => ipc.invoke("echo", { list: [1, "two", null], nested: { a: true } }));
+results.echoDefault = await outcome(() => ipc.invoke("echo"));
+results.failsLater = await outcome(() => ipc.invoke("fails_later"));
+results.plugin = await outcome(() => ipc.invoke("plugin:window|title"));
+const served = async (path) => {
+  try {
+    const response = await fetch(path);
+    return { status: response.status, type: response.headers.get("content-type"), body: await response.text() };
+  } catch (e) { return { failed: String(e) }; }
+};
+results.page = await served("/index.html");
+results.encodedDot = await served("/index%2Ehtml");
+results.mistypedScript = await served("/_app/static/chunks/missing-0000.js");
+window.__TESSEL_IPC__ = null;
+results.keptAfterAssignment = window.__TESSEL_IPC__ === ipc;
+return JSON.stringify(results);
+)js";
+
+// Runs in a page from another origin.
+constexpr const char* kForeignPageScript = R"js(
+const results = { bridge: typeof window.__TESSEL_IPC__ };
+const handler = window.webkit.messageHandlers.tessel_ipc;
+results.direct = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "echo", args: {} })));
+return JSON.stringify(results);
+)js";
+
+struct Driver {
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  int stage = 0;
+  nlohmann::json results = nlohmann::json::object();
+};
+
+void finish(Driver* d) {
+  std::printf("RESULTS %s\n", d->results.dump().c_str());
+  std::fflush(stdout);
+  gtk_widget_destroy(d->window);  // as closing it does: the loop ends and the process exits 0
+}
+
+void run_script(Driver* d, const char* body, const char* key) {
+  struct Step {
+    Driver* d;
+    std::string key;
+  };
+  webkit_web_view_call_async_javascript_function(
+      d->view, body, -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* step = static_cast<Step*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) {
+          char* text = jsc_value_to_string(value);
+          step->d->results[step->key] = nlohmann::json::parse(text, nullptr, false);
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          step->d->results[step->key] = std::string("script failed: ") + (error ? error->message : "?");
+          if (error) g_error_free(error);
+        }
+        Driver* d = step->d;
+        delete step;
+        if (++d->stage == 1) {
+          webkit_web_view_load_html(d->view, "<p>elsewhere</p>", "http://example.invalid/");
+        } else {
+          finish(d);
+        }
+      },
+      new Step{d, key});
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* d = static_cast<Driver*>(data);
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  if (d->stage == 0) run_script(d, kAppPageScript, "app");
+  if (d->stage == 1) run_script(d, kForeignPageScript, "foreign");
+}
+
+void drive_main_window(Driver* d) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* it = windows; it; it = it->next) {
+    GtkWindow* w = GTK_WINDOW(it->data);
+    if (g_strcmp0(gtk_window_get_title(w), "tessel") == 0) {
+      d->window = GTK_WIDGET(w);
+      d->view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(w)));
+    }
+  }
+  g_list_free(windows);
+  if (!d->view) {
+    std::printf("no main window\n");
+    std::_Exit(3);
+  }
+  g_signal_connect(d->view, "load-changed", G_CALLBACK(on_load_changed), d);
+  g_timeout_add_seconds(60, [](gpointer) -> gboolean { std::printf("timed out\n"); std::_Exit(4); }, nullptr);
+}
+
+// Two test commands, one replying from a worker thread and one failing there, in front of the
+// program's own dispatcher.
+bool test_handler(shell::Invoke& invoke) {
+  const shell::CommandCall& call = invoke.call;
+  if (call.name != "echo" && call.name != "fails_later") return invoke_handler(invoke);
+  nlohmann::json echoed{{"args", call.args},
+                        {"origin", call.origin},
+                        {"window", call.window_label},
+                        {"webview", call.webview_label}};
+  shell::global_async_runtime().spawn([reply = std::move(invoke.reply), name = call.name, echoed] {
+    if (name == "echo") {
+      reply(echoed);
+    } else {
+      reply(fail("boom from a worker"));
+    }
+  });
+  return true;
+}
+
+bool main_window_exists() {
+  GList* windows = gtk_window_list_toplevels();
+  bool found = false;
+  for (GList* it = windows; it; it = it->next) {
+    found = found || g_strcmp0(gtk_window_get_title(GTK_WINDOW(it->data)), "tessel") == 0;
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// Reports the points of the application's life it is told about.
+class TracePlugin : public shell::Plugin {
+ public:
+  explicit TracePlugin(std::string name) : name_(std::move(name)) {}
+  std::string_view name() const override { return name_; }
+  Status<> setup(shell::Application&) override {
+    std::printf("TRACE %s setup\n", name_.c_str());
+    return ok_unit;
+  }
+  void on_exit() override { std::printf("TRACE %s exit\n", name_.c_str()); }
+
+ private:
+  std::string name_;
+};
+
+void run_shell() {
+  shell::Builder builder;
+  builder.plugin("first", std::make_unique<TracePlugin>("first"))
+      .plugin("second", std::make_unique<TracePlugin>("second"))
+      .setup([](shell::Application& app) -> Status<> {
+        std::printf("TRACE setup hook, window %s\n", main_window_exists() ? "exists" : "missing");
+        return app.plugin("late", std::make_unique<TracePlugin>("late"));
+      })
+      .invoke_handler(test_handler);
+  auto app = builder.build(shell::generate_context());
+  if (!app) {
+    std::printf("build failed: %s\n", app.error().c_str());
+    std::_Exit(2);
+  }
+  static Driver driver;
+  (*app)->run([](shell::Application&, shell::RunEvent event) {
+    if (event == shell::RunEvent::Ready) drive_main_window(&driver);
+    if (event == shell::RunEvent::Exit) std::printf("TRACE exit event\n");
+  });
+}
+
+std::vector<std::string> traces_in(const std::string& output) {
+  std::vector<std::string> traces;
+  for (std::size_t at = output.find("TRACE "); at != std::string::npos; at = output.find("TRACE ", at + 1)) {
+    traces.push_back(output.substr(at + 6, output.find('\n', at) - at - 6));
+  }
+  return traces;
+}
+
+nlohmann::json results_in(const std::string& output) {
+  const std::size_t at = output.rfind("RESULTS ");
+  if (at == std::string::npos) return nullptr;
+  return nlohmann::json::parse(output.substr(at + 8, output.find('\n', at) - at - 8), nullptr, false);
+}
+
+// One run of the shell serves every test here.
+class ShellRun : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Xvfb x;
+    TempDir dir;
+    ChildProcess shell(run_shell, program_environment(dir, x), dir / "output.txt");
+    exit_code_ = shell.wait(90s);
+    output_ = new std::string(read_file(dir / "output.txt"));
+  }
+  static void TearDownTestSuite() { delete output_; }
+
+  static inline std::optional<int> exit_code_;
+  static inline std::string* output_ = nullptr;
+};
+
+TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
+  ASSERT_EQ(exit_code_, std::optional<int>(0)) << *output_;
+  const nlohmann::json r = results_in(*output_);
+  ASSERT_TRUE(r.is_object()) << *output_;
+  const nlohmann::json& app = r["app"];
+
+  EXPECT_EQ(app["nope"], (nlohmann::json{{"rejected", "Command nope not found"}, {"type", "string"}}));
+  EXPECT_EQ(app["echo"]["resolved"],
+            (nlohmann::json{{"args", {{"list", {1, "two", nullptr}}, {"nested", {{"a", true}}}}},
+                            {"origin", "tessel://localhost"},
+                            {"window", "main"},
+                            {"webview", "main"}}));
+  EXPECT_EQ(app["echoDefault"]["resolved"]["args"], nlohmann::json::object());
+  EXPECT_EQ(app["failsLater"], (nlohmann::json{{"rejected", "boom from a worker"}, {"type", "string"}}));
+  EXPECT_EQ(app["plugin"], (nlohmann::json{{"rejected", "Command plugin:window|title not found"}, {"type", "string"}}));
+  EXPECT_EQ(app["keptAfterAssignment"], true);
+}
+
+TEST_F(ShellRun, TheSchemeServesThePageForUnknownPathsTypedByThePath) {
+  const nlohmann::json app = results_in(*output_)["app"];
+  ASSERT_EQ(app["page"]["status"], 200) << app;
+  EXPECT_EQ(app["page"]["type"], "text/html");
+  EXPECT_EQ(app["encodedDot"]["body"], app["page"]["body"]);
+  EXPECT_EQ(app["mistypedScript"]["body"], app["page"]["body"]);
+  EXPECT_EQ(app["mistypedScript"]["type"], "text/javascript");
+}
+
+TEST_F(ShellRun, ForeignPagesGetNoBridgeAndNoAnswers) {
+  const nlohmann::json r = results_in(*output_);
+  ASSERT_TRUE(r.is_object()) << *output_;
+  const nlohmann::json& foreign = r["foreign"];
+  EXPECT_EQ(foreign["bridge"], "undefined");
+  EXPECT_EQ(foreign["direct"]["ok"], false) << foreign;
+}
+
+TEST_F(ShellRun, RunsPluginsWindowSetupHookAndExitWorkInOrder) {
+  // Plug-ins set up in order before the loop, the window before the setup hook, exit work after
+  // the loop has ended, and then the process exits 0.
+  EXPECT_EQ(traces_in(*output_),
+            (std::vector<std::string>{"first setup", "second setup", "setup hook, window exists", "late setup",
+                                      "exit event", "first exit", "second exit", "late exit"}));
+  EXPECT_EQ(exit_code_, std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace tessel::test

@@ -1,0 +1,275 @@
+#include "shell/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "temp_dir.h"
+
+extern char** environ;
+
+namespace tessel::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+constexpr const char* kBurstEnv = "TESSEL_TEST_STORE_BURST_FILE";
+constexpr size_t kPadding = 64 * 1024;
+
+// Started again by the kill test with kBurstEnv set: saves as fast as it can until killed.
+[[maybe_unused]] const bool burst_child = [] {
+  const char* path = std::getenv(kBurstEnv);
+  if (!path) return false;
+  auto store = open_settings_store(path);
+  if (!store) std::_Exit(3);
+  for (long i = 1;; ++i) {
+    (*store)->set("burst", {{"value", i}, {"padding", std::string(kPadding, 'x')}});
+    (void)(*store)->save();
+  }
+}();
+
+// Polls until done() holds; false after a generous time.
+template <class F>
+bool eventually(F done, std::chrono::milliseconds limit = 10s) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+std::shared_ptr<SettingsStore> open_store(const std::filesystem::path& path) {
+  auto store = open_settings_store(path);
+  EXPECT_TRUE(store.ok()) << store.error();
+  return store.ok() ? *store : nullptr;
+}
+
+TEST(SettingsStore, AnswersAtOnceAndTheFileFollows) {
+  TempDir dir;
+  const auto path = dir / "data/com.tessel.dev/settings.json";  // folder missing until the save
+  auto store = open_store(path);
+  store->set("trigger_limit", {{"value", 100}});
+  EXPECT_EQ(store->get("trigger_limit"), SettingsEntries({{"value", 100}}));
+  EXPECT_TRUE(store->has("trigger_limit"));
+  EXPECT_FALSE(store->get("other").has_value());
+
+  const std::string expected = "{\n  \"trigger_limit\": {\n    \"value\": 100\n  }\n}";
+  EXPECT_TRUE(eventually([&] { return read_file(path) == expected; })) << read_file(path);
+  EXPECT_EQ(store->saves_written(), 1u);
+}
+
+TEST(SettingsStore, OneStorePerPath) {
+  TempDir dir;
+  auto store = open_store(dir / "settings.json");
+  EXPECT_EQ(open_store(dir / "settings.json"), store);
+  EXPECT_EQ(open_store(dir / "sub/../settings.json"), store);
+  EXPECT_NE(open_store(dir / "other.json"), store);
+
+  store->set("a", 1);
+  EXPECT_EQ(open_store(dir / "settings.json")->get("a"), SettingsEntries(1));
+}
+
+TEST(SettingsStore, RejectsPathsThatNameNoFile) {
+  for (const char* path : {"", "/tmp/"}) {
+    auto store = open_settings_store(path);
+    EXPECT_FALSE(store.ok()) << path;
+  }
+}
+
+TEST(SettingsStore, FileTextIsPrettyWithTwoBlanksAndNoFinalLineEnd) {
+  struct Case {
+    SettingsEntries entries;
+    std::string text;
+  };
+  const Case cases[] = {
+      {SettingsEntries::object(), "{}"},
+      {{{"trigger_limit", {{"value", 7}}}}, "{\n  \"trigger_limit\": {\n    \"value\": 7\n  }\n}"},
+      {{{"b", SettingsEntries::object()}, {"a", {1, "x"}}},
+       "{\n  \"b\": {},\n  \"a\": [\n    1,\n    \"x\"\n  ]\n}"},
+      {{{"name", "caf\xc3\xa9 \"q\""}}, "{\n  \"name\": \"caf\xc3\xa9 \\\"q\\\"\"\n}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(settings_file_text(c.entries), c.text);
+}
+
+TEST(SettingsStore, OpensWhatTheFileHoldsOrEmpty) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // nothing: no file
+    SettingsEntries entries;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, SettingsEntries::object()},
+      {"empty", "", SettingsEntries::object()},
+      {"array", "[1, 2]", SettingsEntries::object()},
+      {"number", "42", SettingsEntries::object()},
+      {"string", "\"text\"", SettingsEntries::object()},
+      {"broken", "{\"trigger_limit\": {\"value\": 5}", SettingsEntries::object()},
+      {"object", "{\"trigger_limit\": {\"value\": 5}, \"mine\": true}",
+       {{"trigger_limit", {{"value", 5}}}, {"mine", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    if (c.content) write_file(path, *c.content);
+    EXPECT_EQ(open_store(path)->entries(), c.entries);
+  }
+}
+
+TEST(SettingsStore, ANonObjectFileIsReplacedByTheNextSave) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  write_file(path, "[\"hand edited\"]");
+  auto store = open_store(path);
+  store->set("trigger_limit", {{"value", 100}});
+  ASSERT_TRUE(store->save().ok());
+  EXPECT_EQ(read_file(path), "{\n  \"trigger_limit\": {\n    \"value\": 100\n  }\n}");
+  // The temporary file of the replacing write is gone.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
+}
+
+TEST(SettingsStore, UnknownMembersSurviveInTheirOrder) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  write_file(path, "{\"zeta\": {\"x\": [1]}, \"trigger_limit\": {\"value\": 5}, \"alpha\": null}");
+  auto store = open_store(path);
+  store->set("trigger_limit", {{"value", 100}});
+  store->set("new", "added");
+  ASSERT_TRUE(store->save().ok());
+  EXPECT_EQ(read_file(path),
+            "{\n  \"zeta\": {\n    \"x\": [\n      1\n    ]\n  },\n  \"trigger_limit\": {\n"
+            "    \"value\": 100\n  },\n  \"alpha\": null,\n  \"new\": \"added\"\n}");
+}
+
+TEST(SettingsStore, EraseRemovesAndSchedulesASave) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  write_file(path, "{\"a\": 1, \"b\": 2}");
+  auto store = open_store(path);
+  EXPECT_TRUE(store->erase("a"));
+  EXPECT_FALSE(store->erase("a"));
+  EXPECT_FALSE(store->has("a"));
+  EXPECT_TRUE(eventually([&] { return read_file(path) == "{\n  \"b\": 2\n}"; })) << read_file(path);
+}
+
+TEST(SettingsStore, ABurstOfChangesIsWrittenOnce) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  auto store = open_store(path);
+  for (int i = 1; i <= 1000; ++i) store->set("trigger_limit", {{"value", i}});
+  const std::string last = "{\n  \"trigger_limit\": {\n    \"value\": 1000\n  }\n}";
+  ASSERT_TRUE(eventually([&] { return read_file(path) == last; })) << read_file(path);
+  std::this_thread::sleep_for(300ms);  // nothing else is pending
+  EXPECT_EQ(store->saves_written(), 1u);
+}
+
+TEST(SettingsStore, ExitSaveWritesAChangeMadeJustBefore) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  auto store = open_store(path);
+  auto other = open_store(dir / "other/other.json");
+  store->set("trigger_limit", {{"value", 42}});
+  other->set("k", "v");
+  std::this_thread::sleep_for(10ms);
+  save_all_stores();
+  // No waiting: the auto-save would only come later.
+  EXPECT_EQ(read_file(path), "{\n  \"trigger_limit\": {\n    \"value\": 42\n  }\n}");
+  EXPECT_EQ(read_file(dir / "other/other.json"), "{\n  \"k\": \"v\"\n}");
+}
+
+TEST(SettingsStore, AFailedSaveKeepsTheValueAndReportsWhy) {
+  TempDir dir;
+  write_file(dir / "blocked", "a file where the folder should be");
+  auto store = open_store(dir / "blocked/settings.json");
+  store->set("trigger_limit", {{"value", 3}});
+  auto saved = store->save();
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().find("blocked"), std::string::npos) << saved.error();
+  EXPECT_EQ(store->get("trigger_limit"), SettingsEntries({{"value", 3}}));
+  EXPECT_EQ(store->saves_written(), 0u);
+  std::this_thread::sleep_for(200ms);  // the failing auto-save is ignored
+  EXPECT_EQ(read_file(dir / "blocked"), "a file where the folder should be");
+}
+
+TEST(SettingsStore, ConcurrentChangesAllReachTheFile) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  auto store = open_store(path);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        store->set("writer" + std::to_string(t), i);
+        (void)store->get("writer0");
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  save_all_stores();
+  auto saved = SettingsEntries::parse(read_file(path));
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(saved["writer" + std::to_string(t)], 199);
+}
+
+TEST(SettingsStore, AKillDuringABurstOfSavesLeavesAWholeFile) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  const std::string padding(kPadding, 'x');
+  write_file(path, SettingsEntries({{"burst", {{"value", 0}, {"padding", padding}}}}).dump(2));
+
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string env = std::string(kBurstEnv) + "=" + path.string();
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(const_cast<char*>(env.c_str()));
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(self.c_str()), nullptr};
+
+  long last_seen = 0;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      execve(argv[0], argv, envp.data());
+      _exit(127);
+    }
+    auto value_now = [&] {
+      auto parsed = SettingsEntries::parse(read_file(path), nullptr, false);
+      return parsed.is_object() ? parsed["burst"]["value"].get<long>() : -1;
+    };
+    // Let the child get going, then kill it at a different moment each round.
+    EXPECT_TRUE(eventually([&] { return value_now() > last_seen; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * round + 1));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    auto parsed = SettingsEntries::parse(read_file(path), nullptr, false);
+    ASSERT_TRUE(parsed.is_object()) << "size " << read_file(path).size();
+    EXPECT_EQ(parsed["burst"]["padding"], padding);
+    ASSERT_TRUE(parsed["burst"]["value"].is_number_integer());
+    last_seen = parsed["burst"]["value"].get<long>();
+  }
+  EXPECT_GT(last_seen, 0);
+}
+
+}  // namespace
+}  // namespace tessel::shell

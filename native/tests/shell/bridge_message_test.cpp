@@ -1,0 +1,58 @@
+#include "shell/bridge_message.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/app_origin.h"
+
+namespace tessel::shell {
+namespace {
+
+TEST(ParseBridgeMessage, ReadsNameAndArguments) {
+  auto call = parse_bridge_message(R"({"cmd":"get_clipboard_history","args":{"filter":{"search_query":"a"}}})");
+  ASSERT_TRUE(call.ok()) << call.error();
+  EXPECT_EQ(call->name, "get_clipboard_history");
+  EXPECT_EQ(call->args, (nlohmann::json{{"filter", {{"search_query", "a"}}}}));
+}
+
+TEST(ParseBridgeMessage, MissingOrNullArgumentsBecomeAnEmptyObject) {
+  for (const char* message : {R"({"cmd":"x"})", R"({"cmd":"x","args":null})"}) {
+    auto call = parse_bridge_message(message);
+    ASSERT_TRUE(call.ok()) << message;
+    EXPECT_EQ(call->args, nlohmann::json::object()) << message;
+  }
+}
+
+TEST(ParseBridgeMessage, RejectsWhatIsNotACall) {
+  for (const char* message : {"", "not json", "[1,2]", R"({"args":{}})", R"({"cmd":5})", R"("cmd")"}) {
+    auto call = parse_bridge_message(message);
+    EXPECT_FALSE(call.ok()) << message;
+  }
+}
+
+TEST(BridgeReplyJson, WrapsValuesAndErrorTexts) {
+  const auto reply = [](CommandReply r) { return nlohmann::json::parse(bridge_reply_json(r)); };
+  EXPECT_EQ(reply(nlohmann::json(42)), (nlohmann::json{{"ok", true}, {"value", 42}}));
+  EXPECT_EQ(reply(nlohmann::json(nullptr)), (nlohmann::json{{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(reply(fail("Command nope not found")), (nlohmann::json{{"ok", false}, {"error", "Command nope not found"}}));
+  // Invalid UTF-8 in a reply is replaced, never thrown.
+  EXPECT_EQ(reply(fail(std::string("bad \xFF byte"))), (nlohmann::json{{"ok", false}, {"error", "bad \xEF\xBF\xBD byte"}}));
+}
+
+TEST(AppOrigin, PagesAndOrigins) {
+  EXPECT_EQ(app_page_url("index.html"), "tessel://localhost/index.html");
+  EXPECT_EQ(app_page_url("/index.html"), "tessel://localhost/index.html");
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"tessel://localhost/index.html", "tessel://localhost"},
+      {"tessel://localhost", "tessel://localhost"},
+      {"tessel://localhost?x=1", "tessel://localhost"},
+      {"http://example.com:8080/a/b", "http://example.com:8080"},
+      {"https://user@evil.example/", "https://evil.example"},
+      {"about:blank", ""},
+      {"", ""},
+      {"tessel:///index.html", ""},
+  };
+  for (const auto& [uri, origin] : cases) EXPECT_EQ(origin_of(uri), origin) << uri;
+}
+
+}  // namespace
+}  // namespace tessel::shell
