@@ -1,4 +1,5 @@
 #include "main/commands/commands.h"
+#include "platform/path_text.h"
 #include "shell/app_data_dir.h"
 
 namespace tessel::app {
@@ -6,9 +7,7 @@ namespace tessel::app {
 shell::CommandReply get_app_data_dir(const shell::CommandCall&) {
   auto dir = shell::app_data_dir();
   if (!dir) return fail(std::move(dir.error()));
-  // Bytes that are not UTF-8 are replaced when the reply is written.
-  const std::u8string text = dir->u8string();
-  return nlohmann::ordered_json(std::string(text.begin(), text.end()));
+  return nlohmann::ordered_json(platform::path_text(*dir));
 }
 
 }  // namespace tessel::app
