@@ -5,7 +5,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps page native run test test-native test-page test-tsan bench clean
+.PHONY: all deps page native run test test-native test-page test-tsan test-windows bench clean
 
 all: native
 
@@ -31,6 +31,10 @@ test-tsan: page
 	cmake -S native -B $(TSAN_BUILD) -G Ninja -DTESSEL_SANITIZE=thread -DTESSEL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_db
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/test_db --gtest_filter='DbStress.*'
+
+# The Win32 back ends cross-compiled and run under wine (also part of `make test`).
+test-windows: deps
+	JOBS=$(JOBS) scripts/test-windows $(BUILD)
 
 bench: native
 	scripts/with-display scripts/run-benchmarks $(BUILD)

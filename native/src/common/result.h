@@ -28,6 +28,11 @@ class [[nodiscard]] Result {
   using error_type = E;
 
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  // From anything the value type can be built from (e.g. one JSON flavour into another).
+  template <class U>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
+             std::is_constructible_v<T, U &&>)
+  Result(U&& value) : state_(std::in_place_index<0>, T(std::forward<U>(value))) {}
   template <class U>
     requires std::is_constructible_v<E, U&&>
   Result(Failure<U> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}

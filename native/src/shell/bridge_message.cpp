@@ -38,13 +38,13 @@ Result<CommandCall> parse_bridge_message(std::string_view message) {
 }
 
 std::string bridge_reply_json(const CommandReply& reply) {
-  nlohmann::json answer;
+  nlohmann::ordered_json answer;  // keeps the reply's own key order
   if (reply.ok()) {
     answer = {{"ok", true}, {"value", reply.value()}};
   } else {
     answer = {{"ok", false}, {"error", reply.error()}};
   }
-  return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace tessel::shell

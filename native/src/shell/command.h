@@ -20,7 +20,8 @@ struct CommandCall {
 };
 
 // A JSON value on success, the error text on failure (the page's promise rejects with it).
-using CommandReply = Result<nlohmann::json>;
+// Objects keep their members in the order they were built in.
+using CommandReply = Result<nlohmann::ordered_json>;
 
 // Answers the call; called exactly once, from any thread.
 using Responder = std::function<void(CommandReply)>;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/utf.h"
+
 namespace tessel::platform {
 namespace {
 
@@ -96,13 +98,7 @@ std::wstring widen(std::string_view utf8) {
 }
 
 std::string narrow(std::wstring_view utf16) {
-  if (utf16.empty()) return {};
-  int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0,
-                                   nullptr, nullptr);
-  std::string out(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), length, nullptr,
-                      nullptr);
-  return out;
+  return utf16_to_utf8_lossy(std::u16string(utf16.begin(), utf16.end()));
 }
 
 Result<std::unique_ptr<RegistryKey>> Win32Registry::open_current_user_key(std::string_view path,

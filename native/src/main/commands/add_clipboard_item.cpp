@@ -1,0 +1,18 @@
+#include "db/clipboard_history.h"
+#include "main/command_args.h"
+#include "main/commands/commands.h"
+
+namespace tessel::app {
+
+shell::CommandReply add_clipboard_item(const shell::CommandCall& call) {
+  const CommandArgs args(call);
+  auto content = args.required("content", read_string);
+  if (!content) return fail(std::move(content.error()));
+  auto content_type = args.optional("contentType", read_string);
+  if (!content_type) return fail(std::move(content_type.error()));
+  auto id = db::add_clipboard_entry(*content, content_type->value_or("text"));
+  if (!id) return fail(id.error().text());
+  return nlohmann::ordered_json(*id);
+}
+
+}  // namespace tessel::app

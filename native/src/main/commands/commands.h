@@ -1,0 +1,34 @@
+// The page's nine commands, one handler each. A handler reads its arguments from the call,
+// does its work and returns the reply; invoke_handler decides on which thread it runs.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
+
+#include "db/clipboard_query.h"
+#include "shell/command.h"
+
+namespace tessel::app {
+
+// Run on the delivering thread.
+shell::CommandReply get_app_data_dir(const shell::CommandCall& call);
+shell::CommandReply get_current_clipboard(const shell::CommandCall& call);
+
+// Run as tasks on the shared run time.
+shell::CommandReply get_clipboard_history(const shell::CommandCall& call);
+shell::CommandReply add_clipboard_item(const shell::CommandCall& call);
+shell::CommandReply delete_clipboard_item(const shell::CommandCall& call);
+shell::CommandReply clear_clipboard_history(const shell::CommandCall& call);
+shell::CommandReply get_trigger_limit(const shell::CommandCall& call);
+shell::CommandReply get_trigger_limit_from_store(const shell::CommandCall& call);
+shell::CommandReply update_trigger_limit(const shell::CommandCall& call);
+
+// The "filter" argument: an object of the four fields, an array of exactly four, or nothing.
+Result<std::optional<db::ClipboardFilter>> read_clipboard_filter(const shell::CommandCall& call);
+
+// The history as the page receives it: keys id, content, content_type, created_at, updated_at.
+nlohmann::ordered_json clipboard_items_json(std::vector<db::ClipboardItem> items);
+
+}  // namespace tessel::app

@@ -1,0 +1,13 @@
+#include "main/commands/commands.h"
+#include "platform/path_text.h"
+#include "shell/app_data_dir.h"
+
+namespace tessel::app {
+
+shell::CommandReply get_app_data_dir(const shell::CommandCall&) {
+  auto dir = shell::app_data_dir();
+  if (!dir) return fail(std::move(dir.error()));
+  return nlohmann::ordered_json(platform::path_text(*dir));
+}
+
+}  // namespace tessel::app

@@ -1,0 +1,54 @@
+// Whole-file replacement on Windows: the new content lands in full and nothing else stays behind.
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tessel::platform {
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           (L"tessel-atomic-" + std::to_wstring(GetCurrentProcessId()) + L" \u00E9");
+    std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(std::filesystem::create_directory(dir_));
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  static std::string read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(AtomicFileTest, WritesANewFileAndReplacesAnOldOneWhole) {
+  const auto file = dir_ / "settings.json";
+  ASSERT_TRUE(replace_file_atomically(file, "a much longer first content\r\n").ok());
+  EXPECT_EQ(read(file), "a much longer first content\r\n");
+  ASSERT_TRUE(replace_file_atomically(file, std::string("{}\0x", 4)).ok());
+  EXPECT_EQ(read(file), std::string("{}\0x", 4));
+  EXPECT_EQ(entries(), 1u);  // no temporary file left beside it
+}
+
+TEST_F(AtomicFileTest, MissingFolderFailsAndCreatesNothing) {
+  const auto file = dir_ / "missing" / "settings.json";
+  const auto written = replace_file_atomically(file, "{}");
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(entries(), 0u);
+}
+
+}  // namespace
+}  // namespace tessel::platform
