@@ -9,6 +9,7 @@
 #include "db/clipboard_history.h"
 #include "db/db_pool.h"
 #include "db/migrator.h"
+#include "db/trigger_limit.h"
 #include "main/clipboard_watcher.h"
 #include "shell/app_data_dir.h"
 #include "shell/settings_store.h"
@@ -55,7 +56,7 @@ Status<> init_settings_store() {
   auto store = shell::open_settings_store(*dir / "settings.json");
   if (!store) return fail(std::move(store).error());
   // Set without reading: every start shows the default limit again.
-  (*store)->set("trigger_limit", {{"value", 100}});
+  db::store_set_trigger_limit(**store, {{"value", 100}});
   return ok_unit;
 }
 
