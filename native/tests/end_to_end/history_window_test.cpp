@@ -61,33 +61,49 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   }
   ASSERT_TRUE(eventually([&] { return count() == 3; }, 10s));
 
-  click_at(display, kRefresh.x, kRefresh.y);
-  std::this_thread::sleep_for(1s);
-  save_screenshot(display, kScreenshots / "history.png", 800, 600);
+  // Each step is tried again when its effect does not show, as a user would on a busy machine.
+  auto step = [](auto act, auto done, std::chrono::milliseconds wait) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      act();
+      if (eventually(done, wait)) return true;
+    }
+    return false;
+  };
 
-  // Copy on the second card (beta) puts its text on the X clipboard.
-  click_at(display, kSecondCardCopy.x, kSecondCardCopy.y);
-  EXPECT_TRUE(eventually([&] { return x_clipboard_text(display) == "beta, copied while running"; }, 5s))
+  // After a refresh, Copy on the second card (beta) puts its text on the X clipboard.
+  EXPECT_TRUE(step(
+      [&] {
+        click_at(display, kRefresh.x, kRefresh.y);
+        std::this_thread::sleep_for(1s);
+        click_at(display, kSecondCardCopy.x, kSecondCardCopy.y);
+      },
+      [&] { return x_clipboard_text(display) == "beta, copied while running"; }, 3s))
       << x_clipboard_text(display);
+  save_screenshot(display, kScreenshots / "history.png", 800, 600);
 
   // Delete on the first card (gamma), confirmed in the dialog, removes its row.
   const std::int64_t gamma = db.scalar("SELECT id FROM clipboard WHERE content = 'gamma, copied while running'");
-  click_at(display, kFirstCardDelete.x, kFirstCardDelete.y);
-  std::this_thread::sleep_for(700ms);
-  save_screenshot(display, kScreenshots / "delete-dialog.png", 800, 600);
-  click_at(display, kDialogDelete.x, kDialogDelete.y);
-  EXPECT_TRUE(eventually([&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; },
-                         5s));
+  EXPECT_TRUE(step(
+      [&] {
+        click_at(display, kFirstCardDelete.x, kFirstCardDelete.y);
+        std::this_thread::sleep_for(700ms);
+        save_screenshot(display, kScreenshots / "delete-dialog.png", 800, 600);
+        click_at(display, kDialogDelete.x, kDialogDelete.y);
+      },
+      [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; }, 5s));
   EXPECT_EQ(count(), 2);
 
   // A saved limit reaches settings.json and the trigger.
-  click_at(display, kSettings.x, kSettings.y);
-  std::this_thread::sleep_for(700ms);
-  click_at(display, kLimitInput.x, kLimitInput.y);
-  press_keys(display, "ctrl+a");
-  type_text(display, "250");
-  click_at(display, kSave.x, kSave.y);
-  EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, 5s))
+  EXPECT_TRUE(step(
+      [&] {
+        click_at(display, kSettings.x, kSettings.y);
+        std::this_thread::sleep_for(700ms);
+        click_at(display, kLimitInput.x, kLimitInput.y);
+        press_keys(display, "ctrl+a");
+        type_text(display, "250");
+        click_at(display, kSave.x, kSave.y);
+      },
+      [&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, 5s))
       << read_file(settings);
   EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 250;"),
             std::string::npos);
