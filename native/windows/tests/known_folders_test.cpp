@@ -2,6 +2,7 @@
 // turn into UTF-8 text with backslashes.
 #include "platform/known_folders.h"
 #include "platform/path_text.h"
+#include "shell/app_data_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,9 @@ TEST(KnownFolders, ResolveToTheUsersTwoDataFolders) {
 TEST(KnownFolders, DataDirectoryTextIsTheRoamingFolderWithTheIdentifier) {
   const auto roaming = roaming_app_data_folder();
   ASSERT_TRUE(roaming.has_value());
-  const std::string text = path_text(*roaming / "com.tessel.dev");
+  const auto dir = shell::app_data_dir();
+  ASSERT_TRUE(dir.ok()) << dir.error();
+  const std::string text = path_text(*dir);
   EXPECT_EQ(text, path_text(environment(L"APPDATA")) + "\\com.tessel.dev");
   EXPECT_EQ(text.find('/'), std::string::npos) << text;
   EXPECT_FALSE(std::filesystem::exists(*roaming / "com.tessel.dev"));  // resolving creates nothing
