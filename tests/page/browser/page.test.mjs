@@ -148,6 +148,14 @@ describe("history view", () => {
     await open({ items: makeItems(80) });
     const labels = await page.locator("nav[aria-label=Pages] > div").innerText();
     assert.deepEqual(labels.split(/\s+/), ["1", "2", "3", "...", "5", "6", "7"]);
+    assert.equal(await page.locator("nav[aria-label=Pages] > div > span").evaluate((el) => el.tagName), "SPAN");
+    // Page 4 has no button: Next reaches it and no page button is marked current.
+    await page.getByRole("button", { name: "3", exact: true }).click();
+    await page.getByRole("button", { name: "Next" }).click();
+    assert.equal(await page.locator("[aria-current=page]").count(), 0);
+    assert.match(await cards().first().innerText(), /Clip number 44\b/);
+    await page.getByRole("button", { name: "Next" }).click();
+    assert.equal(await page.locator("[aria-current=page]").innerText(), "5");
   });
 
   test("every keystroke fetches, narrows case-blind and returns to page 1; Enter fetches again", async () => {
@@ -489,6 +497,15 @@ describe("settings", () => {
     assert.equal(await input.inputValue(), "-5");
   });
 
+  test("shows nothing until the stored limit arrives", async () => {
+    await open({ limit: 42, delay: { get_trigger_limit_from_store: 600 } });
+    await page.getByRole("button", { name: "Settings" }).click();
+    assert.equal(await page.locator("main > div").innerHTML(), "");
+    await page.locator("[data-slot=settings-view]").waitFor();
+    assert.equal(await page.locator("input#trigger_limit").inputValue(), "42");
+    assert.deepEqual((await calls("get_trigger_limit_from_store")).map((c) => c.args), [{}]);
+  });
+
   test("a rejected update shows its toast and keeps the typed value", async () => {
     const input = await openSettings({
       failNext: { update_trigger_limit: "error with configuration: Trigger limit must be between 1 and 1000" },
@@ -537,6 +554,8 @@ describe("look", () => {
         ["img[alt=Tessel]", "height", "24px"],
         ["[data-slot=sidebar-container]", "width", "256px"],
         ["[data-slot=sidebar-container]", "border-right-width", "1px"],
+        ["[data-slot=sidebar-container]", "transition-duration", "0.2s"],
+        ["[data-slot=sidebar-container]", "transition-timing-function", "linear"],
         ["[data-sidebar=sidebar]", "background-color", "oklch(0.985 0 0)"],
         ["[data-slot=sidebar-menu-button][data-active=true]", "background-color", primaryAt(0.3)],
         ["[data-slot=sidebar-menu-button][data-active=true]", "font-weight", "500"],
@@ -618,6 +637,12 @@ describe("look", () => {
         document.querySelector("[data-slot=history-view] .grid").getBoundingClientRect().bottom,
     );
     assert.equal(gap, 24);
+
+    await page.locator(card).first().hover();
+    await page.waitForTimeout(400);
+    assert.deepEqual(await mismatches([[`${card} p`, "color", foreground]]), [], "the hovered card's text darkens");
+    await page.locator(`${card} button[aria-label=Copy]`).first().hover();
+    assert.deepEqual(await mismatches([[`${card} button[aria-label=Copy] svg`, "color", foreground]]), []);
   });
 
   test("the confirmation dialog, in a row at 800 pixels and stacked below 640", async () => {
@@ -706,6 +731,11 @@ describe("shell", () => {
     const width = await page.locator("[data-slot=sidebar-container]").evaluate((el) => el.getBoundingClientRect().width);
     assert.equal(width, 48);
     assert.match(await page.evaluate(() => document.cookie), /sidebar_state=false/);
+    const buttonBox = await page.getByRole("button", { name: "Settings" }).boundingBox();
+    assert.deepEqual([buttonBox.width, buttonBox.height], [32, 32], "collapsed, a menu button is a 2rem square");
+    const [cookie] = (await browser.context.cookies(server.url)).filter((c) => c.name === "sidebar_state");
+    assert.equal(cookie.path, "/");
+    assert.ok(Math.abs(cookie.expires - (Date.now() / 1000 + 604800)) < 60, "kept for seven days");
     await page.keyboard.press("Meta+b");
     assert.equal(await sidebar.getAttribute("data-state"), "expanded");
     assert.ok(await page.locator("[data-slot=word-mark]").isVisible());
@@ -779,6 +809,7 @@ describe("shell", () => {
     await page.locator("[data-range-start=true]").first().click();
     await page.keyboard.press("Escape");
     assert.notEqual(await page.locator("#dates").innerText(), label);
+    assert.equal(await page.locator("[aria-current=page]").innerText(), "3", "a new range keeps the page");
 
     await page.getByRole("button", { name: "Settings" }).click();
     await page.locator("[data-slot=settings-view]").waitFor();
@@ -803,6 +834,12 @@ describe("shell", () => {
     assert.ok(await sheet.getByText("Sidebar", { exact: true }).count());
     assert.equal(await sheet.evaluate((el) => el.getBoundingClientRect().width), 288);
     await page.keyboard.press("Control+b");
+    await sheet.waitFor({ state: "detached" });
+    await page.keyboard.press("Control+b");
+    await sheet.waitFor();
+    assert.deepEqual(await mismatches([["[data-slot=sheet-overlay]", "background-color", "oklab(0 0 0 / 0.5)"]]), []);
+    assert.deepEqual(await sheet.getByRole("button").allInnerTexts(), ["History", "Settings"], "no close button");
+    await page.mouse.click(500, 300);
     await sheet.waitFor({ state: "detached" });
   });
 });
