@@ -224,6 +224,8 @@ describe("history view", () => {
     }));
     assert.equal(lineHeight, "3");
     assert.ok(height, "the rest of the text is cut");
+    // Three 1.25rem lines between 1.5rem of space above and below.
+    assert.equal(await text.evaluate((el) => el.clientHeight), 3 * 20 + 2 * 24);
   });
 
   test("the card shows its first-seen date and time", async () => {
