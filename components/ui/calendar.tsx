@@ -46,7 +46,7 @@ export function Calendar({ className, classNames, ...props }: React.ComponentPro
         weekday: cn("flex-1 rounded-md text-[0.8rem] font-normal text-muted-foreground select-none", d.weekday),
         week: cn("mt-2 flex w-full", d.week),
         day: cn(
-          "group/day relative aspect-square h-full w-full p-0 text-center select-none [&:first-child[data-selected=true]_button]:rounded-l-md [&:last-child[data-selected=true]_button]:rounded-r-md",
+          "group/day relative aspect-square h-full w-full p-0 text-center select-none",
           d.day,
         ),
         range_start: cn("rounded-l-md bg-accent", d.range_start),

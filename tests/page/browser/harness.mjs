@@ -90,6 +90,9 @@ export function fakeBridgeScript(seed) {
     failNext: {},
     // command -> milliseconds the reply waits.
     delay: {},
+    // When set, the history reply also keeps only the entries whose last-seen date lies
+    // within the filter's dates, compared as calendar dates the way the program does.
+    filterDates: false,
     ...seed,
   };
   const install = (initial) => {
@@ -97,7 +100,14 @@ export function fakeBridgeScript(seed) {
     const reply = {
       get_clipboard_history: ({ filter }) => {
         const q = filter?.search_query;
-        return q ? state.items.filter((i) => i.content.toLowerCase().includes(q.toLowerCase())) : state.items;
+        const day = (text) => text.slice(0, 10);
+        return state.items.filter(
+          (i) =>
+            (!q || i.content.toLowerCase().includes(q.toLowerCase())) &&
+            (!state.filterDates ||
+              ((!filter?.start_date || day(i.updated_at) >= day(filter.start_date)) &&
+                (!filter?.end_date || day(i.updated_at) <= day(filter.end_date)))),
+        );
       },
       delete_clipboard_item: ({ id }) => {
         const before = state.items.length;

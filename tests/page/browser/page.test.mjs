@@ -10,6 +10,7 @@ let server;
 let browser;
 let page;
 let problems;
+let logs;
 
 before(async () => {
   mkdirSync(SHOTS, { recursive: true });
@@ -29,14 +30,18 @@ beforeEach(async () => {
 });
 
 /** Opens the page with the given bridge state and waits for the first view to settle. */
-async function open(seed = {}, { waitFor = "[data-slot=history-view]", colorScheme = "light" } = {}) {
+async function open(seed = {}, { waitFor = "[data-slot=history-view]", colorScheme = "light", now } = {}) {
   page = await browser.context.newPage();
   problems = [];
+  logs = [];
   page.on("pageerror", (e) => problems.push(`pageerror: ${e.message}`));
   page.on("console", (m) => {
+    logs.push(`${m.type()}: ${m.text()}`);
     if (m.type() === "error" && !/^Failed to /.test(m.text())) problems.push(`console: ${m.text()}`);
   });
   await page.emulateMedia({ colorScheme });
+  // A fixed clock for the page's dates; timers keep running.
+  if (now) await page.clock.setFixedTime(now);
   await page.addInitScript(fakeBridgeScript(seed));
   await page.goto(server.url);
   if (waitFor) await page.waitForSelector(waitFor);
@@ -48,6 +53,24 @@ const badge = () => page.locator("[data-slot=badge]").innerText();
 const cards = () => page.locator("[data-slot=clipboard-item]");
 const toast = (text) => page.locator("[data-sonner-toast]", { hasText: text });
 const shot = (name) => page.screenshot({ path: path.join(SHOTS, `${name}.png`) });
+
+/** Rows of [selector, CSS property, expected computed value]; returns the rows that differ. */
+const mismatches = (rows) =>
+  page.evaluate((rows) => {
+    const wrong = [];
+    for (const [selector, property, expected] of rows) {
+      const el = document.querySelector(selector);
+      const actual = el ? getComputedStyle(el).getPropertyValue(property) : "(absent)";
+      if (actual !== expected) wrong.push([selector, property, expected, actual]);
+    }
+    return wrong;
+  }, rows);
+
+/** Waits until the console has a line, e.g. "error: Failed to ...". */
+async function consoleLine(line) {
+  for (let i = 0; i < 50 && !logs.includes(line); i++) await page.waitForTimeout(20);
+  assert.ok(logs.includes(line), `console line ${JSON.stringify(line)} in ${JSON.stringify(logs)}`);
+}
 
 describe("first view", () => {
   test("is in index.html: document, theme script, sidebar, header and spinner", async () => {
@@ -73,6 +96,15 @@ describe("first view", () => {
     await page.goto(server.url);
     assert.equal(await page.locator("h1").innerText(), "Clipboard History");
     assert.ok(await page.locator("[data-slot=history-loading] svg").isVisible());
+    assert.deepEqual(
+      await mismatches([
+        ["[data-slot=history-loading]", "height", "256px"],
+        ["[data-slot=history-loading] svg", "width", "24px"],
+        ["[data-slot=history-loading] svg", "color", "oklch(0.708 0 0)"],
+        ["[data-slot=history-loading] svg", "animation-duration", "1s"],
+      ]),
+      [],
+    );
     assert.ok(await page.getByRole("button", { name: "History" }).isVisible());
     assert.equal(await page.evaluate(() => document.documentElement.className), "dark");
     assert.equal(await page.evaluate(() => document.documentElement.style.colorScheme), "dark");
@@ -116,6 +148,14 @@ describe("history view", () => {
     await open({ items: makeItems(80) });
     const labels = await page.locator("nav[aria-label=Pages] > div").innerText();
     assert.deepEqual(labels.split(/\s+/), ["1", "2", "3", "...", "5", "6", "7"]);
+    assert.equal(await page.locator("nav[aria-label=Pages] > div > span").evaluate((el) => el.tagName), "SPAN");
+    // Page 4 has no button: Next reaches it and no page button is marked current.
+    await page.getByRole("button", { name: "3", exact: true }).click();
+    await page.getByRole("button", { name: "Next" }).click();
+    assert.equal(await page.locator("[aria-current=page]").count(), 0);
+    assert.match(await cards().first().innerText(), /Clip number 44\b/);
+    await page.getByRole("button", { name: "Next" }).click();
+    assert.equal(await page.locator("[aria-current=page]").innerText(), "5");
   });
 
   test("every keystroke fetches, narrows case-blind and returns to page 1; Enter fetches again", async () => {
@@ -156,10 +196,20 @@ describe("history view", () => {
     assert.ok(await page.getByText("No clipboard history available").isVisible());
     assert.ok(await page.getByText("Copy something to get started!").isVisible());
     assert.equal(await badge(), "0 total items");
+    assert.equal(await cards().count(), 0);
+    assert.equal(await page.locator("[data-slot=history-view] .grid").count(), 0);
+    assert.equal(await page.locator("nav[aria-label=Pages]").count(), 0);
+    const gap = await page.evaluate(() => {
+      const [toolbar, empty] = document.querySelector("[data-slot=history-view]").children;
+      return empty.getBoundingClientRect().top - toolbar.getBoundingClientRect().bottom;
+    });
+    assert.equal(gap, 48, "the empty state stands 3rem below the toolbar");
     await page.close();
     await open({ items: makeItems(2), failNext: { get_clipboard_history: "Database not initialized" } });
     assert.ok(await page.getByText("No clipboard history available").isVisible());
     await toast("Failed to fetch clipboard history").waitFor();
+    await consoleLine("error: Failed to fetch clipboard history: Database not initialized");
+    assert.equal(await page.getByText("Database not initialized").count(), 0, "the error text is not shown");
     await page.getByRole("button", { name: "Refresh" }).click();
     await page.waitForFunction(() => document.querySelectorAll("[data-slot=clipboard-item]").length === 2);
   });
@@ -174,6 +224,8 @@ describe("history view", () => {
     }));
     assert.equal(lineHeight, "3");
     assert.ok(height, "the rest of the text is cut");
+    // Three 1.25rem lines between 1.5rem of space above and below.
+    assert.equal(await text.evaluate((el) => el.clientHeight), 3 * 20 + 2 * 24);
   });
 
   test("the card shows its first-seen date and time", async () => {
@@ -189,6 +241,36 @@ describe("history view", () => {
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), "Clip number 2");
     assert.equal((await calls("get_clipboard_history")).length, 1);
     assert.equal(await cards().count(), 2);
+  });
+
+  test("a refused clipboard write shows its error and changes nothing", async () => {
+    await open({ items: makeItems(2) });
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject("NotAllowedError: write refused");
+    });
+    await cards().first().getByRole("button", { name: "Copy" }).click();
+    await toast("Failed to copy to clipboard").waitFor();
+    await consoleLine("error: Failed to copy to clipboard: NotAllowedError: write refused");
+    assert.equal(await cards().count(), 2);
+    assert.equal((await calls("get_clipboard_history")).length, 1);
+  });
+
+  test("toasts: bottom right, three at a time, Alt+T reaches them", async () => {
+    await open({ items: makeItems(4) });
+    const region = page.locator('section[aria-label="Notifications alt+T"]');
+    assert.equal(await region.count(), 1);
+    for (let i = 0; i < 4; i++) await cards().nth(i).getByRole("button", { name: "Copy" }).click();
+    await page.waitForFunction(() => document.querySelectorAll("[data-sonner-toast]").length === 4);
+    assert.equal(await page.locator("[data-sonner-toast][data-visible=true]").count(), 3);
+    const list = region.locator("ol");
+    assert.deepEqual(
+      [await list.getAttribute("data-y-position"), await list.getAttribute("data-x-position")],
+      ["bottom", "right"],
+    );
+    assert.equal(await list.evaluate((el) => el.style.getPropertyValue("--gap")), "14px");
+    assert.deepEqual(await mismatches([["[data-sonner-toast]", "background-color", "oklch(1 0 0)"]]), []);
+    await page.keyboard.press("Alt+t");
+    assert.ok(await list.evaluate((el) => el === document.activeElement));
   });
 });
 
@@ -227,6 +309,7 @@ describe("delete", () => {
     await cards().first().getByRole("button", { name: "Delete" }).click();
     await page.getByRole("alertdialog").getByRole("button", { name: "Delete" }).click();
     await toast("Failed to delete clipboard content").waitFor();
+    await consoleLine("error: Failed to delete clipboard content: Database not initialized");
     assert.equal(await cards().count(), 2);
     const button = cards().first().getByRole("button", { name: "Delete" });
     assert.ok(await button.isEnabled());
@@ -264,6 +347,76 @@ describe("date-range picker", () => {
     const history = await calls("get_clipboard_history");
     assert.deepEqual(history[2].args.filter, {});
     await shot("date-picker");
+  });
+});
+
+describe("date-range picker on 10 June 2025", () => {
+  const now = new Date(2025, 5, 10, 12, 0);
+  const dayCell = (d) => page.locator(`[data-day="${d.toLocaleDateString("en-US")}"]`).first();
+  const jun = (d) => new Date(2025, 5, d);
+
+  test("starts on Jun 7 - 13; the ends are rounded outward, the days between not at all", async () => {
+    await open({ items: makeItems(1) }, { now });
+    const trigger = page.locator("#dates");
+    assert.equal((await trigger.innerText()).trim(), "Jun 7 - 13");
+    await trigger.click();
+    const years = await page.getByLabel("Choose the Year").evaluate((s) => [...s.options].map((o) => o.text));
+    assert.deepEqual([years[0], years.at(-1), years.length], ["1925", "2025", 101]);
+    const cell = (d, property) => [`[data-day="${jun(d).toLocaleDateString("en-US")}"]`, property];
+    const primary = "oklch(0.5126 0.293064 288.336)";
+    const accent = "oklch(0.97 0 0)";
+    // Jun 7 is a Saturday and Jun 8 a Sunday: the ends of their week rows.
+    assert.deepEqual(
+      await mismatches([
+        [...cell(7, "border-radius"), "8px 0px 0px 8px"],
+        [...cell(7, "background-color"), primary],
+        [...cell(7, "color"), "oklch(0.985 0 0)"],
+        [...cell(8, "border-radius"), "0px"],
+        [...cell(8, "background-color"), accent],
+        [...cell(12, "border-radius"), "0px"],
+        [...cell(13, "border-radius"), "0px 8px 8px 0px"],
+        [...cell(13, "background-color"), primary],
+        [...cell(20, "background-color"), "rgba(0, 0, 0, 0)"],
+        [".rdp-weekday", "font-size", "12.8px"],
+        [".rdp-weekday", "color", "oklch(0.556 0 0)"],
+        [cell(7, "width")[0], "height", "32px"],
+        [".rdp-outside button", "color", "oklch(0.556 0 0)"],
+        [".rdp-button_previous", "width", "32px"],
+      ]),
+      [],
+    );
+
+    await dayCell(jun(20)).click();
+    assert.equal((await trigger.innerText()).trim(), "Jun 7 - 20");
+    await dayCell(jun(1)).click();
+    assert.equal((await trigger.innerText()).trim(), "Jun 1 - 20");
+    assert.ok(await page.locator("[data-slot=popover-content]").isVisible(), "picking days keeps it open");
+    await page.waitForFunction(() => window.__fake.calls.length === 3);
+    assert.deepEqual((await calls("get_clipboard_history")).at(-1).args.filter, {
+      start_date: jun(1).toISOString(),
+      end_date: new Date(2025, 5, 20, 23, 59, 59, 999).toISOString(),
+    });
+  });
+
+  test("an entry last seen four days ago shows once the range takes in that day, or is cleared", async () => {
+    const entry = (id, content, stamp) => ({ id, content, content_type: "text", created_at: stamp, updated_at: stamp });
+    const items = [entry(2, "seen today", "2025-06-10 09:00:00"), entry(1, "seen four days ago", "2025-06-06 10:00:00")];
+    await open({ items, filterDates: true }, { now });
+    const texts = () => cards().locator("p").allInnerTexts();
+    assert.deepEqual(await texts(), ["seen today"]);
+    const trigger = page.locator("#dates");
+    await trigger.click();
+    await dayCell(jun(6)).click();
+    assert.equal((await trigger.innerText()).trim(), "Jun 6 - 13");
+    await page.waitForFunction(() => document.querySelectorAll("[data-slot=clipboard-item]").length === 2);
+    await dayCell(jun(6)).click();
+    assert.equal((await trigger.innerText()).trim(), "Fri, Jun 6");
+    await page.waitForFunction(() => document.querySelectorAll("[data-slot=clipboard-item]").length === 1);
+    assert.deepEqual(await texts(), ["seen four days ago"]);
+    await dayCell(jun(6)).click();
+    assert.equal((await trigger.innerText()).trim(), "Select date");
+    await page.waitForFunction(() => document.querySelectorAll("[data-slot=clipboard-item]").length === 2);
+    assert.deepEqual((await calls("get_clipboard_history")).at(-1).args.filter, {});
   });
 });
 
@@ -309,6 +462,52 @@ describe("settings", () => {
     assert.equal((await calls("update_trigger_limit")).length, 1);
   });
 
+  test("after an invalid 0, 50 saves at once; 1000 and 1 are accepted; coming back shows the last save", async () => {
+    const input = await openSettings({});
+    const save = page.getByRole("button", { name: "Save" });
+    const saved = (n) => page.waitForFunction((n) => window.__fake.calls.filter((c) => c.command === "update_trigger_limit").length === n, n);
+
+    await input.fill("");
+    await save.click();
+    assert.equal(await input.getAttribute("aria-invalid"), "true");
+    await save.click();
+    await toast("No changes made").waitFor();
+
+    await input.fill("50");
+    await save.click();
+    await toast("Trigger limit updated successfully").waitFor();
+    assert.equal(await input.getAttribute("aria-invalid"), null);
+    for (const value of ["1000", "1"]) {
+      await input.fill(value);
+      await save.click();
+    }
+    await saved(3);
+    assert.deepEqual((await calls("update_trigger_limit")).map((c) => c.args.newLimit), [50, 1000, 1]);
+    assert.equal(await page.locator("[aria-invalid=true]").count(), 0);
+
+    await page.getByRole("button", { name: "History" }).click();
+    await page.getByRole("button", { name: "Settings" }).click();
+    assert.equal(await page.locator("input#trigger_limit").inputValue(), "1");
+  });
+
+  test("typed text reads as the whole number it starts with", async () => {
+    const input = await openSettings({});
+    await input.fill("");
+    await input.pressSequentially("12.7");
+    assert.equal(await input.inputValue(), "12");
+    await input.fill("-5");
+    assert.equal(await input.inputValue(), "-5");
+  });
+
+  test("shows nothing until the stored limit arrives", async () => {
+    await open({ limit: 42, delay: { get_trigger_limit_from_store: 600 } });
+    await page.getByRole("button", { name: "Settings" }).click();
+    assert.equal(await page.locator("main > div").innerHTML(), "");
+    await page.locator("[data-slot=settings-view]").waitFor();
+    assert.equal(await page.locator("input#trigger_limit").inputValue(), "42");
+    assert.deepEqual((await calls("get_trigger_limit_from_store")).map((c) => c.args), [{}]);
+  });
+
   test("a rejected update shows its toast and keeps the typed value", async () => {
     const input = await openSettings({
       failNext: { update_trigger_limit: "error with configuration: Trigger limit must be between 1 and 1000" },
@@ -316,6 +515,8 @@ describe("settings", () => {
     await input.fill("50");
     await page.getByRole("button", { name: "Save" }).click();
     await toast("Failed to update trigger limit").waitFor();
+    await consoleLine("error: error with configuration: Trigger limit must be between 1 and 1000");
+    assert.equal(await page.getByText("error with configuration", { exact: false }).count(), 0);
     assert.equal(await input.inputValue(), "50");
     assert.ok(await page.getByRole("button", { name: "Save" }).isEnabled());
   });
@@ -323,9 +524,201 @@ describe("settings", () => {
   test("a failed load shows the default; coming back loads the stored value", async () => {
     const input = await openSettings({ limit: 321, failNext: { get_trigger_limit_from_store: "Database not initialized" } });
     assert.equal(await input.inputValue(), "100");
+    await consoleLine("warning: Failed to load settings from store, using default values: Database not initialized");
+    assert.equal(await page.locator("[data-sonner-toast]").count(), 0, "a failed load shows no toast");
     await page.getByRole("button", { name: "History" }).click();
     await page.getByRole("button", { name: "Settings" }).click();
     assert.equal(await page.locator("input#trigger_limit").inputValue(), "321");
+  });
+});
+
+describe("look", () => {
+  const primaryAt = (alpha) => `oklab(0.5126 0.0921947 -0.278185 / ${alpha})`;
+  const muted = "oklch(0.556 0 0)";
+  const foreground = "oklch(0.145 0 0)";
+
+  test("history view in the 800-pixel window", async () => {
+    await open({ items: makeItems(13) });
+    const card = "[data-slot=clipboard-item]";
+    const refresh = "[data-slot=history-view] button:has(> .lucide-refresh-cw)";
+    assert.deepEqual(
+      await mismatches([
+        ["header", "height", "64px"],
+        ["header", "padding-left", "16px"],
+        ["header", "border-bottom-width", "1px"],
+        ["h1", "font-size", "18px"],
+        ["h1", "font-weight", "600"],
+        ["h1", "font-family", "Anton, ui-sans-serif, system-ui, sans-serif"],
+        ["[data-slot=word-mark]", "font-size", "18px"],
+        ["[data-slot=word-mark]", "font-weight", "700"],
+        ["[data-slot=word-mark]", "font-family", "Anton, ui-sans-serif, system-ui, sans-serif"],
+        ["img[alt=Tessel]", "width", "24px"],
+        ["img[alt=Tessel]", "height", "24px"],
+        ["[data-slot=sidebar-container]", "width", "256px"],
+        ["[data-slot=sidebar-container]", "border-right-width", "1px"],
+        ["[data-slot=sidebar-container]", "transition-duration", "0.2s"],
+        ["[data-slot=sidebar-container]", "transition-timing-function", "linear"],
+        ["[data-sidebar=sidebar]", "background-color", "oklch(0.985 0 0)"],
+        ["[data-slot=sidebar-menu-button][data-active=true]", "background-color", primaryAt(0.3)],
+        ["[data-slot=sidebar-menu-button][data-active=true]", "font-weight", "500"],
+        ["[data-slot=sidebar-menu-button][data-active=true]", "height", "32px"],
+        ["[data-slot=sidebar-menu-button][data-active=true]", "padding-left", "8px"],
+        ["[data-slot=sidebar-menu-button][data-active=true] svg", "width", "16px"],
+        ["[data-slot=sidebar-trigger]", "width", "28px"],
+        ["[data-slot=sidebar-trigger]", "height", "28px"],
+        ["main", "background-color", "oklch(1 0 0)"],
+        ["main > div", "padding-top", "16px"],
+        ["main > div", "row-gap", "16px"],
+        ["[data-slot=history-view]", "row-gap", "24px"],
+        ["input[placeholder='Search clipboard content...']", "width", "320px"],
+        ["input[placeholder='Search clipboard content...']", "height", "36px"],
+        ["input[placeholder='Search clipboard content...']", "padding-left", "40px"],
+        ["input[placeholder='Search clipboard content...']", "font-size", "14px"],
+        ["input[placeholder='Search clipboard content...']", "border-top-color", "oklch(0.922 0 0)"],
+        [".lucide-search", "left", "12px"],
+        [".lucide-search", "width", "16px"],
+        [".lucide-search", "color", muted],
+        ["#dates", "width", "224px"],
+        ["#dates", "height", "36px"],
+        ["#dates", "font-weight", "400"],
+        ["#dates", "justify-content", "space-between"],
+        ["[data-slot=badge]", "height", "36px"],
+        ["[data-slot=badge]", "padding-left", "16px"],
+        ["[data-slot=badge]", "font-size", "12px"],
+        ["[data-slot=badge]", "font-weight", "500"],
+        ["[data-slot=badge]", "border-top-width", "1px"],
+        ["[data-slot=badge]", "border-radius", "8px"],
+        ["[data-slot=badge]", "background-color", primaryAt(0.2)],
+        ["[data-slot=badge]", "color", foreground],
+        [refresh, "height", "32px"],
+        [refresh, "font-size", "14px"],
+        [refresh, "border-top-width", "1px"],
+        ["[data-slot=history-view] .grid", "grid-template-columns", "248px 248px"],
+        ["[data-slot=history-view] .grid", "column-gap", "16px"],
+        [card, "border-radius", "8px"],
+        [card, "background-color", "oklch(1 0 0)"],
+        [`${card} > div:first-child`, "border-bottom-width", "1px"],
+        [`${card} > div:first-child`, "margin-bottom", "8px"],
+        [`${card} > div:first-child`, "border-top-left-radius", "8px"],
+        [`${card} > div:first-child span`, "font-size", "12px"],
+        [`${card} > div:first-child span`, "padding-top", "12px"],
+        [`${card} > div:first-child span`, "color", muted],
+        [`${card} p`, "font-size", "14px"],
+        [`${card} p`, "line-height", "20px"],
+        [`${card} p`, "padding-top", "24px"],
+        [`${card} p`, "padding-left", "12px"],
+        [`${card} p`, "color", muted],
+        [`${card} p`, "transition-duration", "0.3s"],
+        [`${card} > div:last-child`, "border-top-width", "1px"],
+        [`${card} > div:last-child`, "padding-top", "12px"],
+        [`${card} > div:last-child`, "column-gap", "8px"],
+        [`${card} > div:last-child`, "justify-content", "flex-end"],
+        [`${card} button[aria-label=Delete]`, "width", "36px"],
+        [`${card} button[aria-label=Delete]`, "height", "36px"],
+        [`${card} button[aria-label=Delete]`, "background-color", "oklch(0.577 0.245 27.325)"],
+        [`${card} button[aria-label=Delete] svg`, "color", foreground],
+        [`${card} button[aria-label=Copy]`, "width", "36px"],
+        [`${card} button[aria-label=Copy]`, "border-top-width", "1px"],
+        [`${card} button[aria-label=Copy] svg`, "color", muted],
+        ["nav[aria-label=Pages]", "column-gap", "8px"],
+        ["nav[aria-label=Pages] > div", "column-gap", "4px"],
+        ["[aria-current=page]", "width", "32px"],
+        ["[aria-current=page]", "height", "32px"],
+        ["[aria-current=page]", "color", "rgb(255, 255, 255)"],
+        ["[aria-current=page]", "background-color", "oklch(0.5126 0.293064 288.336)"],
+        ["nav[aria-label=Pages] > div > button:not([aria-current])", "border-top-width", "1px"],
+        ["nav[aria-label=Pages] > div > button:not([aria-current])", "color", foreground],
+      ]),
+      [],
+    );
+    // The delete button's order and the text's three-line cut are checked elsewhere; here the
+    // pager stands 1.5rem below the grid.
+    const gap = await page.evaluate(
+      () =>
+        document.querySelector("nav[aria-label=Pages]").getBoundingClientRect().top -
+        document.querySelector("[data-slot=history-view] .grid").getBoundingClientRect().bottom,
+    );
+    assert.equal(gap, 24);
+
+    await page.locator(card).first().hover();
+    await page.waitForTimeout(400);
+    assert.deepEqual(await mismatches([[`${card} p`, "color", foreground]]), [], "the hovered card's text darkens");
+    await page.locator(`${card} button[aria-label=Copy]`).first().hover();
+    assert.deepEqual(await mismatches([[`${card} button[aria-label=Copy] svg`, "color", foreground]]), []);
+  });
+
+  test("the confirmation dialog, in a row at 800 pixels and stacked below 640", async () => {
+    await open({ items: makeItems(1) });
+    await cards().first().getByRole("button", { name: "Delete" }).click();
+    await page.getByRole("alertdialog").waitFor();
+    await page.waitForTimeout(250);
+    const content = "[data-slot=alert-dialog-content]";
+    const rows = (wide) => [
+      [content, "width", wide ? "512px" : "568px"],
+      [content, "padding-top", "24px"],
+      [content, "row-gap", "16px"],
+      [content, "border-radius", "10px"],
+      [content, "border-top-width", "1px"],
+      [content, "background-color", "oklch(1 0 0)"],
+      ["[data-slot=alert-dialog-overlay]", "background-color", "oklab(0 0 0 / 0.5)"],
+      [`${content} h2`, "font-size", "18px"],
+      [`${content} h2`, "font-weight", "600"],
+      [`${content} h2`, "text-align", wide ? "left" : "center"],
+      [`${content} p`, "font-size", "14px"],
+      [`${content} p`, "color", muted],
+      [`${content} > div:last-child`, "flex-direction", wide ? "row" : "column-reverse"],
+      [`${content} > div:last-child > button:last-child`, "background-color", "oklab(0.577 0.217662 0.112464 / 0.9)"],
+      [`${content} > div:last-child > button:last-child`, "color", foreground],
+      [`${content} > div:last-child > button:first-child`, "border-top-width", "1px"],
+    ];
+    assert.deepEqual(await mismatches(rows(true)), []);
+    const [cancel, del] = await page.evaluate((c) =>
+      [...document.querySelectorAll(`${c} > div:last-child > button`)].map((b) => b.innerText), content);
+    assert.deepEqual([cancel, del], ["Cancel", "Delete"]);
+    await page.setViewportSize({ width: 600, height: 600 });
+    await page.waitForTimeout(300);
+    assert.deepEqual(await mismatches(rows(false)), []);
+  });
+
+  test("settings card", async () => {
+    await open({});
+    await page.getByRole("button", { name: "Settings" }).click();
+    await page.locator("[data-slot=settings-view]").waitFor();
+    const card = "[data-setting=trigger_limit]";
+    assert.deepEqual(
+      await mismatches([
+        ["[data-slot=settings-view]", "max-width", "896px"],
+        ["[data-slot=settings-view]", "row-gap", "40px"],
+        [card, "border-radius", "8px"],
+        [card, "padding-top", "0px"],
+        [`${card} > div:first-child`, "padding-top", "32px"],
+        [`${card} > div:first-child`, "padding-left", "16px"],
+        [`${card} > div:first-child`, "row-gap", "16px"],
+        [`${card} h2`, "font-size", "20px"],
+        [`${card} h2`, "font-weight", "600"],
+        [`${card} h2`, "color", foreground],
+        [`${card} > div:first-child > p`, "line-height", "26px"],
+        [`${card} > div:first-child > p`, "color", muted],
+        [`${card} input`, "width", "478px"],
+        [`${card} input`, "height", "36px"],
+        [`${card} > div:last-child`, "border-top-width", "1px"],
+        [`${card} > div:last-child`, "padding-top", "16px"],
+        [`${card} > div:last-child`, "justify-content", "space-between"],
+        [`${card} > div:last-child > span`, "font-size", "14px"],
+        [`${card} > div:last-child > span`, "color", muted],
+        [`${card} button`, "width", "64px"],
+        [`${card} button`, "height", "32px"],
+        [`${card} button`, "border-top-width", "1px"],
+      ]),
+      [],
+    );
+    assert.equal(await page.locator(`${card} input`).getAttribute("placeholder"), "100");
+    assert.equal(await page.locator(`${card} input`).getAttribute("type"), "number");
+    assert.equal(
+      await page.locator(`${card} > div:first-child > p`).innerText(),
+      "Set the maximum number of clipboard items to store before old items are automatically deleted.",
+    );
+    assert.equal(await page.locator(`${card} h2`).innerText(), "Clipboard History Limit");
   });
 });
 
@@ -340,6 +733,11 @@ describe("shell", () => {
     const width = await page.locator("[data-slot=sidebar-container]").evaluate((el) => el.getBoundingClientRect().width);
     assert.equal(width, 48);
     assert.match(await page.evaluate(() => document.cookie), /sidebar_state=false/);
+    const buttonBox = await page.getByRole("button", { name: "Settings" }).boundingBox();
+    assert.deepEqual([buttonBox.width, buttonBox.height], [32, 32], "collapsed, a menu button is a 2rem square");
+    const [cookie] = (await browser.context.cookies(server.url)).filter((c) => c.name === "sidebar_state");
+    assert.equal(cookie.path, "/");
+    assert.ok(Math.abs(cookie.expires - (Date.now() / 1000 + 604800)) < 60, "kept for seven days");
     await page.keyboard.press("Meta+b");
     assert.equal(await sidebar.getAttribute("data-state"), "expanded");
     assert.ok(await page.locator("[data-slot=word-mark]").isVisible());
@@ -361,6 +759,18 @@ describe("shell", () => {
     await page.emulateMedia({ colorScheme: "dark" });
     await page.waitForFunction(() => document.documentElement.classList.contains("dark"));
     assert.deepEqual(await colours(), { cls: "dark", bg: "oklch(0.145 0 0)" });
+    assert.deepEqual(
+      await mismatches([
+        ["[data-slot=clipboard-item]", "background-color", "oklch(0.205 0 0)"],
+        ["[data-slot=clipboard-item] button[aria-label=Delete]", "background-color", "oklab(0.637 0.214213 0.1014 / 0.6)"],
+        ["[data-slot=clipboard-item] button[aria-label=Copy]", "background-color", "oklab(1 0 0 / 0.045)"],
+        ["[data-slot=clipboard-item] button[aria-label=Copy]", "border-top-color", "oklch(1 0 0 / 0.15)"],
+        ["[data-slot=clipboard-item] p", "color", "oklch(0.708 0 0)"],
+        ["[data-sidebar=sidebar]", "background-color", "oklch(0.205 0 0)"],
+        ["[data-slot=sidebar-container]", "border-right-color", "oklch(1 0 0 / 0.1)"],
+      ]),
+      [],
+    );
     await shot("history-dark");
     await page.emulateMedia({ colorScheme: "light" });
     await page.waitForFunction(() => document.documentElement.classList.contains("light"));
@@ -395,16 +805,20 @@ describe("shell", () => {
     const label = await page.locator("#dates").innerText();
     await page.getByRole("button", { name: "3", exact: true }).click();
     await page.getByPlaceholder("Search clipboard content...").fill("Clip");
+    assert.equal(await page.locator("[aria-current=page]").innerText(), "1", "a new search text starts on page 1");
     await page.getByRole("button", { name: "3", exact: true }).click();
     await page.locator("#dates").click();
     await page.locator("[data-range-start=true]").first().click();
     await page.keyboard.press("Escape");
     assert.notEqual(await page.locator("#dates").innerText(), label);
+    assert.equal(await page.locator("[aria-current=page]").innerText(), "3", "a new range keeps the page");
 
     await page.getByRole("button", { name: "Settings" }).click();
     await page.locator("[data-slot=settings-view]").waitFor();
+    assert.equal(await page.locator("h1").innerText(), "Settings");
     await page.getByRole("button", { name: "History" }).click();
     await page.locator("[data-slot=history-view]").waitFor();
+    assert.equal(await page.locator("h1").innerText(), "Clipboard History");
     assert.equal(await page.getByPlaceholder("Search clipboard content...").inputValue(), "");
     assert.equal(await page.locator("#dates").innerText(), label);
     assert.equal(await page.locator("[aria-current=page]").innerText(), "1");
@@ -422,6 +836,12 @@ describe("shell", () => {
     assert.ok(await sheet.getByText("Sidebar", { exact: true }).count());
     assert.equal(await sheet.evaluate((el) => el.getBoundingClientRect().width), 288);
     await page.keyboard.press("Control+b");
+    await sheet.waitFor({ state: "detached" });
+    await page.keyboard.press("Control+b");
+    await sheet.waitFor();
+    assert.deepEqual(await mismatches([["[data-slot=sheet-overlay]", "background-color", "oklab(0 0 0 / 0.5)"]]), []);
+    assert.deepEqual(await sheet.getByRole("button").allInnerTexts(), ["History", "Settings"], "no close button");
+    await page.mouse.click(500, 300);
     await sheet.waitFor({ state: "detached" });
   });
 });
