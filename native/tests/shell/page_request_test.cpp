@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "shell/log.h"
 #include "shell/mime_type.h"
 
 namespace tessel::shell {
@@ -117,6 +118,28 @@ TEST(ServePageFileErrors, TriesTheFallbacksInOrder) {
   };
   (void)serve_page_file(record, "/a/b/");
   EXPECT_EQ(asked, (std::vector<std::string>{"/a/b", "/a/b.html", "/a/b/index.html", "/index.html"}));
+}
+
+TEST(ServePageFileErrors, EachFallbackWritesADebugRecordAndTheFailureAnError) {
+  const PageFileLookup empty = [](const PageFileKey&) -> std::optional<std::vector<std::uint8_t>> {
+    return std::nullopt;
+  };
+  // No facility is installed here, so records above the maximum level go to standard error.
+  set_max_log_level(LogLevel::Debug);
+  testing::internal::CaptureStderr();
+  (void)serve_page_file(empty, "/settings");
+  const std::string records = testing::internal::GetCapturedStderr();
+  set_max_log_level(LogLevel::Off);
+  EXPECT_EQ(records,
+            "[tessel][DEBUG] asset `settings` not found; fallback to settings.html\n"
+            "[tessel][DEBUG] asset `settings` not found; fallback to settings/index.html\n"
+            "[tessel][DEBUG] asset `settings` not found; fallback to index.html\n"
+            "[tessel][ERROR] asset not found: settings\n");
+
+  // With the level off, as in the program, nothing is written.
+  testing::internal::CaptureStderr();
+  (void)serve_page_file(empty, "/settings");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(PercentDecodeLossy, DecodesEscapesAndReplacesInvalidUtf8) {
