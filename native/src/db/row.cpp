@@ -1,40 +1,9 @@
 #include "db/row.h"
 
-#include <span>
+#include "platform/utf.h"
 
 namespace tessel::db {
 namespace {
-
-bool valid_utf8(std::string_view text) {
-  auto bytes = std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    unsigned char lead = bytes[i];
-    std::size_t extra;
-    char32_t cp;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, cp = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (bytes.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (bytes[i + k] & 0x3F);
-    }
-    static constexpr char32_t min_for_length[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < min_for_length[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 template <class T>
 DbResult<T> decode(const SqlValue& value, std::string_view column, std::string_view want) {
@@ -51,7 +20,7 @@ DbResult<T> decode(const SqlValue& value, std::string_view column, std::string_v
 
 DbResult<std::string> decode_text(const SqlValue& value, const std::string& column) {
   auto text = decode<std::string>(value, column, "TEXT");
-  if (text && !valid_utf8(*text)) return fail(DbError::column_decode(column, "invalid UTF-8"));
+  if (text && !platform::is_valid_utf8(*text)) return fail(DbError::column_decode(column, "invalid UTF-8"));
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "db/clipboard_history.h"
 #include "shell/log.h"
 
 namespace tessel::app {
@@ -42,6 +43,14 @@ void record(const ClipboardWatcherDeps& deps, const std::string& text) {
 }
 
 }  // namespace
+
+RecordClipboardText record_in_history() {
+  return [](shell::AsyncRuntime&, const std::string& content, const std::string& content_type) -> Result<std::int64_t> {
+    auto id = db::add_clipboard_entry(content, content_type);
+    if (!id) return fail(id.error().text());
+    return *id;
+  };
+}
 
 ClipboardWatcherDeps system_clipboard_watcher(RecordClipboardText record) {
   return {

@@ -24,19 +24,11 @@ struct LastClipboardText {
 
 // Records one clipboard text with its type by running the insert-or-touch to completion on the
 // given run time. Gives the row's id, or the text of the database error.
-//
-// The production recorder wraps the history database's operation
-//   tessel::Result<std::int64_t, tessel::db::DbError>
-//   tessel::db::add_clipboard_entry(const std::string& content, const std::string& content_type);
-// for example:
-//   [](shell::AsyncRuntime& runtime, const std::string& content, const std::string& type)
-//       -> Result<std::int64_t> {
-//     auto id = runtime.block_on([&] { return db::add_clipboard_entry(content, type); });
-//     if (!id) return fail(id.error().text());  // the DbError's text
-//     return *id;
-//   }
 using RecordClipboardText = std::function<Result<std::int64_t>(
     shell::AsyncRuntime& runtime, const std::string& content, const std::string& content_type)>;
+
+// The history database's insert-or-touch on the pool published in db_pool.
+RecordClipboardText record_in_history();
 
 // What the watcher works with, so that tests can run it on a scripted clipboard.
 struct ClipboardWatcherDeps {

@@ -73,6 +73,15 @@ TEST_F(CommandTest, AddClipboardItemTouchesAKnownText) {
   EXPECT_NE(history().text("SELECT updated_at FROM clipboard"), "2020-01-01 00:00:00");
 }
 
+TEST_F(CommandTest, ATouchedTextKeepsItsPlaceInTheHistory) {
+  const std::int64_t older = history().insert("older", "2024-01-01 10:00:00");
+  history().insert("newer", "2024-01-02 10:00:00");
+  EXPECT_EQ(call_text("add_clipboard_item", {{"content", "older"}}), std::to_string(older));
+  std::vector<std::string> order;
+  for (const auto& item : json::parse(call_text("get_clipboard_history"))) order.push_back(item["content"]);
+  EXPECT_EQ(order, (std::vector<std::string>{"newer", "older"}));
+}
+
 TEST_F(CommandTest, DeleteClipboardItemReadsAnI64Id) {
   const std::string del = "delete_clipboard_item";
   struct Case {

@@ -140,6 +140,7 @@ TEST(ClipboardWatcher, RecordsEachTextThatDiffersFromTheLastOneSeen) {
       {"a held or unconvertible clipboard is skipped",
        {A, FakeClipboard::held(), FakeClipboard::unconvertible(), A, B}, {}, {"A", "B"}, "B"},
       {"the text already there is recorded in the first pass", {B}, {}, {"B"}, "B"},
+      {"a clipboard held through a pass is read on a later one", {FakeClipboard::held(), A}, {}, {"A"}, "A"},
       {"a failed recording is not retried until another text came between",
        {A, A, A, B, A}, {kUniqueRace}, {"A", "B", "A"}, "A"},
       {"a failed recording stays seen across skipped passes",

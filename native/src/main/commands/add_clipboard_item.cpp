@@ -10,9 +10,7 @@ shell::CommandReply add_clipboard_item(const shell::CommandCall& call) {
   if (!content) return fail(std::move(content.error()));
   auto content_type = args.optional("contentType", read_string);
   if (!content_type) return fail(std::move(content_type.error()));
-  auto id = db::add_clipboard_entry(*content, content_type->value_or("text"));
-  if (!id) return fail(id.error().text());
-  return nlohmann::ordered_json(*id);
+  return db_reply(db::add_clipboard_entry(*content, content_type->value_or("text")));
 }
 
 }  // namespace tessel::app

@@ -4,9 +4,7 @@
 namespace tessel::app {
 
 shell::CommandReply clear_clipboard_history(const shell::CommandCall&) {
-  auto deleted = db::clear_clipboard_entries();
-  if (!deleted) return fail(deleted.error().text());
-  return nlohmann::ordered_json(*deleted);
+  return db_reply(db::clear_clipboard_entries());
 }
 
 }  // namespace tessel::app

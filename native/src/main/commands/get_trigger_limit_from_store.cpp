@@ -4,9 +4,7 @@
 namespace tessel::app {
 
 shell::CommandReply get_trigger_limit_from_store(const shell::CommandCall&) {
-  auto limit = db::read_trigger_limit_from_store();
-  if (!limit) return fail(limit.error().text());
-  return nlohmann::ordered_json(*limit);
+  return db_reply(db::read_trigger_limit_from_store());
 }
 
 }  // namespace tessel::app

@@ -7,8 +7,7 @@ namespace tessel::app {
 shell::CommandReply update_trigger_limit(const shell::CommandCall& call) {
   auto limit = CommandArgs(call).required("newLimit", read_i32);
   if (!limit) return fail(std::move(limit.error()));
-  if (auto set = db::set_trigger_limit(*limit); !set) return fail(set.error().text());
-  return nlohmann::ordered_json(nullptr);
+  return db_reply(db::set_trigger_limit(*limit));
 }
 
 }  // namespace tessel::app
