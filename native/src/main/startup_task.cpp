@@ -6,7 +6,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "db/clipboard_history.h"
 #include "db/db_pool.h"
 #include "db/migrator.h"
 #include "db/trigger_limit.h"
@@ -60,17 +59,10 @@ Status<> init_settings_store() {
   return ok_unit;
 }
 
-Result<std::int64_t> record_clipboard_text(shell::AsyncRuntime& runtime, const std::string& content,
-                                           const std::string& content_type) {
-  auto id = runtime.block_on([&] { return db::add_clipboard_entry(content, content_type); });
-  if (!id) return fail(id.error().text());
-  return *id;
-}
-
 void startup_task() {
   if (auto db = init_database(); !db) end_start_up("Failed to initialize database: ", db.error().text());
   if (auto store = init_settings_store(); !store) end_start_up("Failed to initialize store: ", store.error());
-  start_clipboard_monitor(record_clipboard_text);
+  start_clipboard_monitor(record_in_history());
 }
 
 }  // namespace tessel::app

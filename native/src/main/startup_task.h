@@ -2,12 +2,8 @@
 // starts the clipboard watcher. Runs on the shared run time while the page loads.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "common/result.h"
 #include "db/db_error.h"
-#include "shell/async_runtime.h"
 
 namespace tessel::app {
 
@@ -18,10 +14,6 @@ db::DbStatus init_database();
 // Opens settings.json in the data folder and sets trigger_limit to {"value": 100}; the store
 // saves it a moment later.
 Status<> init_settings_store();
-
-// Records a clipboard text in the history published in db_pool.
-Result<std::int64_t> record_clipboard_text(shell::AsyncRuntime& runtime, const std::string& content,
-                                           const std::string& content_type);
 
 // The three steps in order. A failed database or settings step writes one line to standard error
 // and ends the process with exit code 1 at once: no exit work runs and nothing is saved.
