@@ -4,7 +4,10 @@
 // are at fixed points of the 800 x 600 view. Screenshots go to artifacts/end-to-end-screenshots/.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 #include "child_process.h"
@@ -35,6 +38,34 @@ constexpr Point kSettings{68, 108};
 constexpr Point kLimitInput{500, 243};
 constexpr Point kSave{734, 326};
 
+// What the light page shows once it has settled: a point and its colour. The steps below act only
+// on a page that shows what they need; a click that lands while the page is still loading, or while
+// the dialog fades in or out, would be lost.
+struct Mark {
+  Point at;
+  std::uint32_t rgb;
+};
+constexpr Mark kFirstCardReady{{431, 393}, 0xE7000B};   // beside the trash icon of the first card
+constexpr Mark kSecondCardReady{{695, 393}, 0xE7000B};  // and of the second
+constexpr Mark kDialogOpen{{560, 346}, 0xE91923};       // the dialog's Delete, fully faded in
+constexpr Mark kSidebarDimmed{{20, 580}, 0x7D7D7D};     // under the dialog's overlay
+constexpr Mark kSidebarClear{{20, 580}, 0xFAFAFA};
+constexpr Mark kSettingsDivider{{400, 293}, 0xE5E5E5};  // the settings card, once the limit arrived
+constexpr Mark kSaveBorder{{703, 326}, 0xE5E5E5};
+
+bool shows(X11Client& client, XWindowId window, std::initializer_list<Mark> marks) {
+  for (const Mark& mark : marks) {
+    const auto rgb = client.pixel(window, mark.at.x, mark.at.y);
+    if (!rgb) return false;
+    for (int shift : {0, 8, 16}) {
+      const int got = static_cast<int>((*rgb >> shift) & 0xFF);
+      const int want = static_cast<int>((mark.rgb >> shift) & 0xFF);
+      if (std::abs(got - want) > 6) return false;
+    }
+  }
+  return true;
+}
+
 const fs::path kScreenshots = fs::path(TESSEL_SOURCE_DIR) / "artifacts/end-to-end-screenshots";
 
 TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
@@ -61,49 +92,38 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   }
   ASSERT_TRUE(eventually([&] { return count() == 3; }, 10s));
 
-  // Each step is tried again when its effect does not show, as a user would on a busy machine.
-  auto step = [](auto act, auto done, std::chrono::milliseconds wait) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      act();
-      if (eventually(done, wait)) return true;
-    }
-    return false;
+  auto settled = [&](std::initializer_list<Mark> marks) {
+    return eventually([&] { return shows(client, *window, marks); }, 20s, 50ms);
   };
+  ASSERT_TRUE(settled({kFirstCardReady})) << "the history view did not show";
 
   // After a refresh, Copy on the second card (beta) puts its text on the X clipboard.
-  EXPECT_TRUE(step(
-      [&] {
-        click_at(display, kRefresh.x, kRefresh.y);
-        std::this_thread::sleep_for(1s);
-        click_at(display, kSecondCardCopy.x, kSecondCardCopy.y);
-      },
-      [&] { return x_clipboard_text(display) == "beta, copied while running"; }, 3s))
+  click_at(display, kRefresh.x, kRefresh.y);
+  ASSERT_TRUE(settled({kSecondCardReady})) << "the refresh did not show the second card";
+  click_at(display, kSecondCardCopy.x, kSecondCardCopy.y);
+  EXPECT_TRUE(eventually([&] { return x_clipboard_text(display) == "beta, copied while running"; }, 5s))
       << x_clipboard_text(display);
   save_screenshot(display, kScreenshots / "history.png", 800, 600);
 
-  // Delete on the first card (gamma), confirmed in the dialog, removes its row.
+  // At once Delete on the first card (gamma), confirmed in the dialog, removes its row.
   const std::int64_t gamma = db.scalar("SELECT id FROM clipboard WHERE content = 'gamma, copied while running'");
-  EXPECT_TRUE(step(
-      [&] {
-        click_at(display, kFirstCardDelete.x, kFirstCardDelete.y);
-        std::this_thread::sleep_for(700ms);
-        save_screenshot(display, kScreenshots / "delete-dialog.png", 800, 600);
-        click_at(display, kDialogDelete.x, kDialogDelete.y);
-      },
+  click_at(display, kFirstCardDelete.x, kFirstCardDelete.y);
+  ASSERT_TRUE(settled({kDialogOpen, kSidebarDimmed})) << "the confirmation dialog did not open";
+  save_screenshot(display, kScreenshots / "delete-dialog.png", 800, 600);
+  click_at(display, kDialogDelete.x, kDialogDelete.y);
+  EXPECT_TRUE(eventually(
       [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; }, 5s));
   EXPECT_EQ(count(), 2);
+  ASSERT_TRUE(settled({kSidebarClear})) << "the dialog did not close";
 
   // A saved limit reaches settings.json and the trigger.
-  EXPECT_TRUE(step(
-      [&] {
-        click_at(display, kSettings.x, kSettings.y);
-        std::this_thread::sleep_for(700ms);
-        click_at(display, kLimitInput.x, kLimitInput.y);
-        press_keys(display, "ctrl+a");
-        type_text(display, "250");
-        click_at(display, kSave.x, kSave.y);
-      },
-      [&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, 5s))
+  click_at(display, kSettings.x, kSettings.y);
+  ASSERT_TRUE(settled({kSettingsDivider, kSaveBorder})) << "the settings view did not show";
+  click_at(display, kLimitInput.x, kLimitInput.y);
+  press_keys(display, "ctrl+a");
+  type_text(display, "250");
+  click_at(display, kSave.x, kSave.y);
+  EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, 5s))
       << read_file(settings);
   EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 250;"),
             std::string::npos);

@@ -95,6 +95,14 @@ std::vector<std::uint32_t> X11Client::capture(XWindowId window) {
   return pixels;
 }
 
+std::optional<std::uint32_t> X11Client::pixel(XWindowId window, int x, int y) {
+  XImage* image = XGetImage(dpy(display_), window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return value;
+}
+
 void X11Client::request_close(XWindowId window) {
   Display* d = dpy(display_);
   XEvent event{};

@@ -38,6 +38,8 @@ class X11Client {
   SizeHints size_hints(XWindowId window);
   // The window's pixels as 0xRRGGBB, row by row; empty when it cannot be read.
   std::vector<std::uint32_t> capture(XWindowId window);
+  // One pixel of the window as 0xRRGGBB; nothing when it cannot be read.
+  std::optional<std::uint32_t> pixel(XWindowId window, int x, int y);
   // Sends WM_DELETE_WINDOW, the close request of the window's title-bar button.
   void request_close(XWindowId window);
 
