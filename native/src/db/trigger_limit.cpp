@@ -21,7 +21,7 @@ std::string trigger_definition(std::int32_t limit) {
 DbResult<std::shared_ptr<shell::SettingsStore>> open_app_settings_store() {
   auto dir = shell::app_data_dir();
   if (!dir) return fail(DbError::configuration("Failed to get app data dir: " + dir.error()));
-  auto store = shell::open_settings_store(*dir / "settings.json");
+  auto store = shell::open_settings_store(*dir / shell::kSettingsFileName);
   if (!store) return fail(DbError::configuration("Failed to access store: " + store.error()));
   return std::move(*store);
 }

@@ -52,7 +52,7 @@ db::DbStatus init_database() {
 Status<> init_settings_store() {
   auto dir = ensure_app_data_dir();
   if (!dir) return fail(std::move(dir).error());
-  auto store = shell::open_settings_store(*dir / "settings.json");
+  auto store = shell::open_settings_store(*dir / shell::kSettingsFileName);
   if (!store) return fail(std::move(store).error());
   // Set without reading: every start shows the default limit again.
   db::store_set_trigger_limit(**store, {{"value", 100}});

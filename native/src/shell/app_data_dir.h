@@ -11,6 +11,9 @@ namespace tessel::shell {
 
 inline constexpr std::string_view kAppIdentifier = "com.tessel.dev";
 
+// The settings store's file in that directory.
+inline constexpr std::string_view kSettingsFileName = "settings.json";
+
 // The directory (not created here), or "unknown path" when the folder cannot be resolved.
 Result<std::filesystem::path> app_data_dir();
 
