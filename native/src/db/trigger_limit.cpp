@@ -1,6 +1,9 @@
 #include "db/trigger_limit.h"
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
+#include <optional>
 
 #include "db/db_pool.h"
 #include "shell/app_data_dir.h"
@@ -36,16 +39,61 @@ DbStatus set_trigger_limit(std::int32_t limit) {
   if (limit < kMinTriggerLimit || limit > kMaxTriggerLimit) {
     return fail(DbError::configuration("Trigger limit must be between 1 and 1000"));
   }
-  return (*pool)->transaction([limit](Connection& connection) -> DbStatus {
+  std::shared_ptr<shell::SettingsStore> store;
+  std::optional<shell::SettingsEntries> previous;
+  const shell::SettingsEntries written = {{"value", limit}};
+  DbStatus changed = (*pool)->transaction([&](Connection& connection) -> DbStatus {
     if (auto dropped = connection.execute("DROP TRIGGER IF EXISTS cleanup_old_clipboard"); !dropped) {
       return fail(std::move(dropped.error()));
     }
     const std::string definition = trigger_definition(limit);
-    auto store = open_app_settings_store();
-    if (!store) return fail(std::move(store.error()));
-    store_set_trigger_limit(**store, {{"value", limit}});
+    auto opened = open_app_settings_store();
+    if (!opened) return fail(std::move(opened.error()));
+    store = std::move(*opened);
+    previous = store->get(kTriggerLimitKey);
+    store_set_trigger_limit(*store, written);
     return connection.execute_batch(definition);
   });
+  // The old trigger is back in force, so the store goes back to the value that matches it,
+  // unless another change has written the store since.
+  if (!changed && store) {
+    const auto current = store->get(kTriggerLimitKey);
+    if (current && *current == written) {
+      if (previous) store_set_trigger_limit(*store, std::move(*previous));
+      else store->erase(kTriggerLimitKey);
+    }
+  }
+  return changed;
+}
+
+std::optional<std::int32_t> limit_in_trigger_sql(std::string_view sql) {
+  // Blanks and line ends differ between the migration's text and the re-created one, so compare
+  // without them, ignoring case.
+  std::string folded;
+  for (unsigned char c : sql) {
+    if (!std::isspace(c)) folded += static_cast<char>(std::tolower(c));
+  }
+  constexpr std::string_view kBeforeLimit = "(selectcount(*)fromclipboard)>";
+  const std::size_t at = folded.find(kBeforeLimit);
+  if (at == std::string::npos || folded.find(kBeforeLimit, at + 1) != std::string::npos) return std::nullopt;
+  std::string_view rest = std::string_view(folded).substr(at + kBeforeLimit.size());
+  const std::size_t digits = rest.find_first_not_of("0123456789");
+  if (digits == 0 || !rest.substr(std::min(digits, rest.size())).starts_with(";end")) return std::nullopt;
+  auto limit = parse_i32(rest.substr(0, digits));
+  if (!limit || *limit < kMinTriggerLimit || *limit > kMaxTriggerLimit) return std::nullopt;
+  return *limit;
+}
+
+DbResult<std::int32_t> read_limit_in_force() {
+  auto pool = get_db_pool();
+  if (!pool) return fail(std::move(pool.error()));
+  auto row = (*pool)->fetch_optional(
+      "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'cleanup_old_clipboard'");
+  if (!row) return fail(std::move(row.error()));
+  if (!*row) return kDefaultTriggerLimit;
+  auto sql = (*row)->get_text(0);
+  if (!sql) return fail(std::move(sql.error()));
+  return limit_in_trigger_sql(*sql).value_or(kDefaultTriggerLimit);
 }
 
 DbResult<std::int32_t> read_trigger_limit_from_store() {

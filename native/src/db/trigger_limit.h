@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,15 +16,24 @@ namespace tessel::db {
 
 inline constexpr std::int32_t kMinTriggerLimit = 1;
 inline constexpr std::int32_t kMaxTriggerLimit = 1000;
+inline constexpr std::int32_t kDefaultTriggerLimit = 100;  // the migration's
 inline constexpr std::string_view kTriggerLimitKey = "trigger_limit";
 
 // The CREATE TRIGGER statement for a limit.
 std::string trigger_definition(std::int32_t limit);
 
 // Re-creates the trigger with the new limit in one transaction and writes {"value": limit} to
-// the settings store between the DROP and the CREATE. The store keeps the value even when the
-// transaction is rolled back afterwards.
+// the settings store between the DROP and the CREATE. When the CREATE or the COMMIT fails the
+// store gets its previous entry back before the error is returned.
 DbStatus set_trigger_limit(std::int32_t limit);
+
+// The limit written in a CREATE TRIGGER text of cleanup_old_clipboard (the migration's or one
+// from trigger_definition); nothing when the text holds no limit from 1 to 1000.
+std::optional<std::int32_t> limit_in_trigger_sql(std::string_view sql);
+
+// The limit of the trigger kept in the database: the default when there is no such trigger or
+// its text holds no limit.
+DbResult<std::int32_t> read_limit_in_force();
 
 // The limit the settings store holds (the store's copy in memory; no database involved).
 DbResult<std::int32_t> read_trigger_limit_from_store();

@@ -54,8 +54,10 @@ Status<> init_settings_store() {
   if (!dir) return fail(std::move(dir).error());
   auto store = shell::open_settings_store(*dir / shell::kSettingsFileName);
   if (!store) return fail(std::move(store).error());
-  // Set without reading: every start shows the default limit again.
-  db::store_set_trigger_limit(**store, {{"value", 100}});
+  // The trigger holds the limit in force; the store's copy is what the page shows.
+  auto limit = db::read_limit_in_force();
+  if (!limit) return fail(limit.error().text());
+  db::store_set_trigger_limit(**store, {{"value", *limit}});
   return ok_unit;
 }
 

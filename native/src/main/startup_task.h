@@ -11,8 +11,9 @@ namespace tessel::app {
 // as db_pool. The program's own messages travel as the configuration error.
 db::DbStatus init_database();
 
-// Opens settings.json in the data folder and sets trigger_limit to {"value": 100}; the store
-// saves it a moment later.
+// Opens settings.json in the data folder and sets trigger_limit to {"value": N}, N being the
+// limit the trigger in db_pool's database holds (100 without one); the store saves it a moment
+// later. The trigger is left as it is.
 Status<> init_settings_store();
 
 // The three steps in order. A failed database or settings step writes one line to standard error

@@ -3,7 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +18,24 @@ namespace {
 
 using nlohmann::json;
 
+// The process's time zone for the life of the object; SQLite's 'localtime' follows it.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* tz) : env_(std::in_place, "TZ", tz) { tzset(); }
+  ~ScopedTimeZone() {
+    env_.reset();
+    tzset();
+  }
+
+ private:
+  std::optional<ScopedEnv> env_;
+};
+
 class HistoryQuery : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
+    zone_.emplace("UTC0");
     // content, created_at, updated_at; ids follow the insertion order.
     const std::vector<std::array<std::string, 3>> rows = {
         {"Hello ABC", "2024-01-01 10:00:00", "2024-03-05 23:59:59"},
@@ -43,6 +61,7 @@ class HistoryQuery : public CommandTest {
   }
 
   std::map<std::int64_t, std::string> names_;
+  std::optional<ScopedTimeZone> zone_;
 };
 
 const std::vector<std::string> kEverything = {
@@ -73,9 +92,8 @@ TEST_F(HistoryQuery, ConditionsForEachField) {
   const std::vector<Case> cases = {
       {"search folds ASCII case", {{"search_query", "abc"}}, {"abc lower", "Hello ABC"}},
       {"search in upper case", {{"search_query", "ABC"}}, {"abc lower", "Hello ABC"}},
-      {"percent is a wildcard", {{"search_query", "50%"}}, {"50 items", "price 50% off"}},
-      {"underscore matches any one character", {{"search_query", "_"}},
-       {"picture", uber, "abc lower", "50 items", "price 50% off", "Hello ABC"}},
+      {"percent is just a character", {{"search_query", "50%"}}, {"price 50% off"}},
+      {"underscore is just a character", {{"search_query", "_"}}, {}},
       {"non-ASCII letters keep their case", {{"search_query", "\xC3\xBC" "ber"}}, {}},
       {"non-ASCII letters in the stored case", {{"search_query", "\xC3\x9C" "ber"}}, {uber}},
       {"start equal to end: last seen that day", {{"start_date", "2024-01-02"}, {"end_date", "2024-01-02"}},
@@ -93,6 +111,79 @@ TEST_F(HistoryQuery, ConditionsForEachField) {
       {"a quote in the search is just a character", {{"search_query", "' OR 1=1 --"}}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(contents({{"filter", c.filter}}), c.contents) << c.name;
+}
+
+TEST_F(HistoryQuery, TheSearchMatchesExactlyTheTypedTextWithWildcardsAndTheEscapeAsCharacters) {
+  for (const char* content : {"5000 units", "snake_case", "snakeXcase", "100%_sure", "C:\\temp\\new", "C:\\tempXnew",
+                              "a\\%b", "a\\b", "a%b"}) {
+    history().insert(content, "2024-02-01 10:00:00");
+  }
+  struct Case {
+    const char* search;
+    std::vector<std::string> contents;  // in any order
+  };
+  const std::vector<Case> cases = {
+      {"%", {"100%_sure", "a%b", "a\\%b", "price 50% off"}},
+      {"_", {"100%_sure", "snake_case"}},
+      {"50%", {"price 50% off"}},
+      {"e_c", {"snake_case"}},
+      {"%_", {"100%_sure"}},
+      {"\\", {"C:\\temp\\new", "C:\\tempXnew", "a\\%b", "a\\b"}},
+      {"p\\n", {"C:\\temp\\new"}},
+      {"\\%", {"a\\%b"}},
+      {"a%", {"a%b"}},
+      {"\\\\", {}},
+      {"SNAKE_", {"snake_case"}},
+      {"0%_S", {"100%_sure"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found = contents({{"filter", {{"search_query", c.search}}}});
+    std::vector<std::string> expected = c.contents;
+    std::ranges::sort(found);
+    std::ranges::sort(expected);
+    EXPECT_EQ(found, expected) << c.search;
+  }
+}
+
+// The page sends each end of a range as the UTC instant of the local day's first or last moment;
+// the range holds exactly the entries last seen on its local days, in every zone.
+TEST_F(HistoryQuery, ADateRangeHoldsItsLocalDaysInEveryTimeZone) {
+  const std::vector<std::array<std::string, 2>> rows = {  // content, updated_at (local)
+      {"March before", "2024-03-09 23:59:59"},
+      {"March first second", "2024-03-10 00:00:00"},
+      {"March last second", "2024-03-10 23:59:59"},
+      {"March after", "2024-03-11 00:00:00"},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    history().insert(rows[i][0], "2024-03-0" + std::to_string(i + 1) + " 10:00:00", rows[i][1]);
+  }
+  struct Zone {
+    const char* tz;  // POSIX: the offset is the one to add to local time to get UTC
+    const char* start;  // local 10 March 00:00:00.000
+    const char* end;    // local 10 March 23:59:59.999
+  };
+  const std::vector<Zone> zones = {
+      {"UTC0", "2024-03-10T00:00:00.000Z", "2024-03-10T23:59:59.999Z"},
+      {"UTC-3", "2024-03-09T21:00:00.000Z", "2024-03-10T20:59:59.999Z"},               // UTC+3
+      {"UTC+5", "2024-03-10T05:00:00.000Z", "2024-03-11T04:59:59.999Z"},               // UTC-5
+      {"EST5EDT,M3.2.0,M11.1.0", "2024-03-10T05:00:00.000Z", "2024-03-11T03:59:59.999Z"},  // clocks go forward that day
+  };
+  for (const Zone& zone : zones) {
+    ScopedTimeZone tz(zone.tz);
+    auto march = [&](json filter) {
+      filter["search_query"] = "March";
+      return contents({{"filter", filter}});
+    };
+    EXPECT_EQ(march({{"start_date", zone.start}, {"end_date", zone.end}}),
+              (std::vector<std::string>{"March last second", "March first second"}))
+        << zone.tz;
+    EXPECT_EQ(march({{"start_date", zone.start}}),
+              (std::vector<std::string>{"March after", "March last second", "March first second"}))
+        << zone.tz;
+    EXPECT_EQ(march({{"end_date", zone.end}}),
+              (std::vector<std::string>{"March last second", "March first second", "March before"}))
+        << zone.tz;
+  }
 }
 
 TEST_F(HistoryQuery, FilterArgumentErrors) {

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "command_fixture.h"
+#include "db/migration_files.h"
 #include "db/trigger_limit.h"
+#include "eventually.h"
+#include "shell/settings_store.h"
 
 namespace tessel::test {
 namespace {
@@ -86,6 +91,41 @@ TEST_F(CommandTest, TheNewTriggerTextIsSixLinesJoinedByLineFeeds) {
             "        END;");
 }
 
+TEST(LimitInTriggerSql, ReadsTheLimitFromEitherOfTheProgramsTriggerTexts) {
+  struct Case {
+    const char* name;
+    std::string sql;
+    std::optional<std::int32_t> limit;
+  };
+  // SQLite keeps a trigger's text as written, without the final semicolon.
+  auto kept = [](std::string sql) {
+    while (!sql.empty() && (sql.back() == ';' || sql.back() == ' ')) sql.pop_back();
+    return sql;
+  };
+  const std::vector<Case> cases = {
+      {"the migration's, CR LF", kept(std::string(db::migration_files()[0].sql).substr(
+                                     std::string(db::migration_files()[0].sql).find("CREATE TRIGGER"))), 100},
+      {"re-created, LF", kept(db::trigger_definition(42)), 42},
+      {"lowest", kept(db::trigger_definition(1)), 1},
+      {"highest", kept(db::trigger_definition(1000)), 1000},
+      {"on one line, lower case",
+       "create trigger cleanup_old_clipboard after insert on clipboard begin delete from clipboard where "
+       "created_at = (select min(created_at) from clipboard) and (select count(*) from clipboard) > 7; end",
+       7},
+      {"tabs and line ends around the number", "AND (SELECT COUNT(*)\tFROM clipboard)\n>\t12\n;\nEND", 12},
+      {"zero", kept(db::trigger_definition(0)), std::nullopt},
+      {"beyond the range", kept(db::trigger_definition(1001)), std::nullopt},
+      {"beyond 32 bits", "(SELECT COUNT(*) FROM clipboard) > 99999999999; END", std::nullopt},
+      {"no number", "(SELECT COUNT(*) FROM clipboard) > ; END", std::nullopt},
+      {"an expression", "(SELECT COUNT(*) FROM clipboard) > 10 + 5; END", std::nullopt},
+      {"another comparison", "(SELECT COUNT(*) FROM clipboard) >= 10; END", std::nullopt},
+      {"two counts", "(SELECT COUNT(*) FROM clipboard) > 10; (SELECT COUNT(*) FROM clipboard) > 20; END", std::nullopt},
+      {"no count", "CREATE TRIGGER t AFTER INSERT ON clipboard BEGIN SELECT 1; END", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(db::limit_in_trigger_sql(c.sql), c.limit) << c.name;
+}
+
 TEST_F(CommandTest, TheNewLimitIsEnforcedByTheNextInsert) {
   for (int i = 0; i < 5; ++i) history().insert("old " + std::to_string(i), "2024-01-0" + std::to_string(i + 1) + " 00:00:00");
   ASSERT_EQ(call_text("update_trigger_limit", {{"newLimit", 3}}), "null");
@@ -95,7 +135,51 @@ TEST_F(CommandTest, TheNewLimitIsEnforcedByTheNextInsert) {
   EXPECT_EQ(history().scalar("SELECT COUNT(*) FROM clipboard WHERE content = 'old 0'"), 0);
 }
 
-TEST_F(CommandTest, AFailedCreateRollsBackButTheStoreKeepsTheValue) {
+// Every connection of the pool refuses to commit while this lives: SQLite's commit hook turns
+// each COMMIT into a rollback.
+class CommitsRefused {
+ public:
+  explicit CommitsRefused(db::Pool& pool) : pool_(pool) { hook_all(&refuse); }
+  ~CommitsRefused() { hook_all(nullptr); }
+
+ private:
+  static int refuse(void*) { return 1; }
+  void hook_all(int (*hook)(void*)) {
+    std::vector<db::PooledConnection> held;  // all at once, so each connection is met
+    for (std::size_t i = 0; i < pool_.options().max_connections; ++i) {
+      auto connection = pool_.acquire();
+      ASSERT_TRUE(connection) << connection.error().text();
+      sqlite3_commit_hook((*connection)->handle(), hook, nullptr);
+      held.push_back(std::move(*connection));
+    }
+  }
+  db::Pool& pool_;
+};
+
+class FailedLimitChange : public CommandTest {
+ protected:
+  // The store of the settings file, as the commands open it.
+  std::shared_ptr<shell::SettingsStore> store() {
+    auto opened = shell::open_settings_store(settings_file());
+    EXPECT_TRUE(opened);
+    return opened ? *opened : nullptr;
+  }
+  // Whether a save that began after `saves` has written `expected` to the file.
+  bool saved_after(std::uint64_t saves, const std::string& expected) {
+    return eventually([&] { return store()->saves_written() > saves && read_file(settings_file()) == expected; }, 5s);
+  }
+  std::string limit_in_trigger() {
+    const std::string sql = trigger_sql();
+    const std::size_t at = sql.rfind("> ");
+    return at == std::string::npos ? sql : sql.substr(at + 2, sql.find(';', at) - at - 2);
+  }
+};
+
+TEST_F(FailedLimitChange, AFailedCreateLeavesTheOldTriggerAndPutsTheStoredValueBack) {
+  ASSERT_EQ(call_text("update_trigger_limit", {{"newLimit", 5}}), "null");
+  ASSERT_EQ(wait_for_file(settings_file(), limit_file(5)), limit_file(5));
+  const std::uint64_t saves = store()->saves_written();
+
   // With the table renamed the DROP succeeds (the trigger went with the table) and the CREATE
   // on `clipboard` fails; the rollback brings the old trigger back.
   exec("ALTER TABLE clipboard RENAME TO clipboard_moved");
@@ -103,9 +187,33 @@ TEST_F(CommandTest, AFailedCreateRollsBackButTheStoreKeepsTheValue) {
             "error: error returned from database: (code: 1) no such table: main.clipboard");
   const std::string restored = history().text("SELECT sql FROM sqlite_schema WHERE name = 'cleanup_old_clipboard'");
   exec("ALTER TABLE clipboard_moved RENAME TO clipboard");
-  EXPECT_NE(restored.find("> 100;"), std::string::npos) << restored;
-  EXPECT_EQ(call_text("get_trigger_limit_from_store"), "7");
-  EXPECT_EQ(wait_for_file(settings_file(), limit_file(7)), limit_file(7));
+  EXPECT_NE(restored.find("> 5;"), std::string::npos) << restored;
+  EXPECT_EQ(call_text("get_trigger_limit_from_store"), "5");
+  EXPECT_TRUE(saved_after(saves, limit_file(5))) << read_file(settings_file());
+}
+
+TEST_F(FailedLimitChange, AFailedCommitLeavesTheOldTriggerAndPutsTheStoredValueBack) {
+  ASSERT_EQ(call_text("update_trigger_limit", {{"newLimit", 5}}), "null");
+  ASSERT_EQ(wait_for_file(settings_file(), limit_file(5)), limit_file(5));
+  const std::uint64_t saves = store()->saves_written();
+  {
+    CommitsRefused refused(history().pool());
+    EXPECT_EQ(call_text("update_trigger_limit", {{"newLimit", 7}}),
+              "error: error returned from database: (code: 531) constraint failed");
+  }
+  EXPECT_EQ(limit_in_trigger(), "5");
+  EXPECT_EQ(call_text("get_trigger_limit_from_store"), "5");
+  EXPECT_TRUE(saved_after(saves, limit_file(5))) << read_file(settings_file());
+}
+
+TEST_F(FailedLimitChange, WithoutAnEarlierValueTheEntryIsRemovedAgain) {
+  {
+    CommitsRefused refused(history().pool());
+    EXPECT_NE(call_text("update_trigger_limit", {{"newLimit", 7}}), "null");
+  }
+  EXPECT_EQ(limit_in_trigger(), "100");
+  EXPECT_EQ(call_text("get_trigger_limit_from_store"), kNotInStore);
+  EXPECT_TRUE(saved_after(0, "{}")) << read_file(settings_file());
 }
 
 TEST_F(CommandTest, WithoutADataFolderTheChangeIsRolledBack) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "db/trigger_limit.h"
 #include "db_file.h"
 #include "eventually.h"
 #include "main/startup_task.h"
@@ -17,12 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-constexpr const char* kTriggerWithLimit3 =
-    "DROP TRIGGER cleanup_old_clipboard;"
-    "CREATE TRIGGER cleanup_old_clipboard AFTER INSERT ON clipboard BEGIN "
-    "DELETE FROM clipboard WHERE created_at = (SELECT MIN(created_at) FROM clipboard) "
-    "AND (SELECT COUNT(*) FROM clipboard) > 3; END;";
 
 std::string schema(DbFile& db) {
   return db.text("SELECT group_concat(type || ' ' || name || ': ' || sql, char(10)) FROM "
@@ -65,34 +60,56 @@ TEST(FirstStart, CreatesTheDataFolderDatabaseSettingsAutostartEntryAndAnEmptyLog
   EXPECT_EQ(fs::file_size(log), 0u);
 }
 
-TEST(SecondStart, LeavesTheSchemaAndResetsTheStoredLimit) {
+std::string limit_file(int limit) {
+  return "{\n  \"trigger_limit\": {\n    \"value\": " + std::to_string(limit) + "\n  }\n}";
+}
+
+TEST(SecondStart, LeavesTheSchemaAndEntriesAndStoresTheLimitTheTriggerHolds) {
   ProgramRun run;
   run.start();
   ASSERT_TRUE(eventually([&] { return run.stored_limit() == 100; }, 60s)) << run.err();
   ASSERT_EQ(run.close(), std::optional<int>(0)) << run.err();
 
-  // The user set the limit to 3 in the last run.
+  // Ten entries, then the user set the limit to 7 in the last run; the file still says 100, as
+  // an earlier build left it.
   std::string before;
   {
     DbFile db(run.data_dir() / "tessel.db");
-    db.exec(kTriggerWithLimit3);
+    for (int i = 0; i < 10; ++i) {
+      db.exec("INSERT INTO clipboard (content, created_at) VALUES ('row " + std::to_string(i) + "', '2025-01-" +
+              (i < 9 ? "0" : "") + std::to_string(i + 1) + " 00:00:00')");
+    }
+    db.exec("DROP TRIGGER cleanup_old_clipboard;" + db::trigger_definition(7));
     before = schema(db);
   }
-  write_file(run.data_dir() / "settings.json", "{\n  \"trigger_limit\": {\n    \"value\": 3\n  }\n}");
+  write_file(run.data_dir() / "settings.json", limit_file(100));
 
   run.start();
-  ASSERT_TRUE(eventually([&] { return run.stored_limit() == 100; }, 60s)) << run.err();
-  DbFile db(run.data_dir() / "tessel.db");
-  EXPECT_EQ(schema(db), before);
-  EXPECT_EQ(db.scalar("SELECT count(*) FROM tessel_migrations"), 1);
-  // The trigger still enforces the limit the user set.
-  for (int i = 0; i < 5; ++i) {
-    db.exec("INSERT INTO clipboard (content, created_at) VALUES ('row " + std::to_string(i) + "', '2025-01-0" +
-            std::to_string(i + 1) + " 00:00:00')");
+  ASSERT_TRUE(eventually([&] { return run.stored_limit() == 7; }, 60s)) << run.err() << read_file(run.data_dir() / "settings.json");
+  EXPECT_EQ(read_file(run.data_dir() / "settings.json"), limit_file(7));
+  {
+    DbFile db(run.data_dir() / "tessel.db");
+    EXPECT_EQ(schema(db), before);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM tessel_migrations"), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM clipboard"), 10);  // the start deletes nothing
+    // The trigger still enforces the limit the user set: one oldest entry per insert.
+    db.exec("INSERT INTO clipboard (content, created_at) VALUES ('row 10', '2025-02-01 00:00:00')");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM clipboard"), 10);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM clipboard WHERE content = 'row 0'"), 0);
   }
-  EXPECT_EQ(db.scalar("SELECT count(*) FROM clipboard"), 3);
-  EXPECT_EQ(db.text("SELECT group_concat(content, ',') FROM (SELECT content FROM clipboard ORDER BY id)"),
-            "row 2,row 3,row 4");
+  ASSERT_EQ(run.close(), std::optional<int>(0)) << run.err();
+
+  // Without the trigger the default limit is stored.
+  {
+    DbFile db(run.data_dir() / "tessel.db");
+    db.exec("DROP TRIGGER cleanup_old_clipboard");
+  }
+  run.start();
+  ASSERT_TRUE(eventually([&] { return run.stored_limit() == 100; }, 60s)) << run.err();
+  {
+    DbFile db(run.data_dir() / "tessel.db");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 0);
+  }
   EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
 }
 
