@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <system_error>
 #include <thread>
 
 #include "db/clipboard_history.h"
@@ -73,10 +72,12 @@ void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDe
 void start_clipboard_monitor(ClipboardWatcherDeps deps) {
   auto last = std::make_shared<LastClipboardText>();
   shell::log_info(kLogTarget, "Starting clipboard monitoring");
-  try {
-    std::thread(watch_clipboard, std::move(last), std::move(deps)).detach();
-  } catch (const std::system_error& error) {
-    std::fprintf(stderr, "failed to spawn thread: %s\n", error.what());
+  Status<> spawned = spawn_thread_with_stack(kWatcherThreadStack, [last = std::move(last), deps = std::move(deps)] {
+    watch_clipboard(last, deps);
+  });
+  if (!spawned) {
+    std::fprintf(stderr, "failed to spawn thread: %s\n", spawned.error().c_str());
+    std::fflush(stderr);
     std::abort();
   }
 }

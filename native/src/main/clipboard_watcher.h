@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "main/thread_with_stack.h"
 #include "platform/clipboard.h"
 #include "shell/async_runtime.h"
 
@@ -48,8 +50,11 @@ void watch_clipboard_pass(LastClipboardText& last, const ClipboardWatcherDeps& d
 // The watcher thread's body: passes forever.
 [[noreturn]] void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDeps deps);
 
+// The watcher thread's stack: the platform's default for a new thread.
+inline constexpr std::size_t kWatcherThreadStack = 2 * kMiB;
+
 // The start-up task's last step: creates the empty last text, logs "Starting clipboard
-// monitoring" and starts the detached watcher thread. The process ends at once when the thread
+// monitoring" and starts the detached watcher thread on a stack of kWatcherThreadStack. The process ends at once when the thread
 // cannot be started.
 void start_clipboard_monitor(ClipboardWatcherDeps deps);
 inline void start_clipboard_monitor(RecordClipboardText record) {

@@ -10,8 +10,12 @@ namespace tessel::platform {
 // Windows: the roaming application-data known folder).
 std::optional<std::filesystem::path> roaming_app_data_folder();
 
-// Where per-user program data stays on this machine (Linux: the same folder as above; Windows: the
-// local application-data known folder).
+// Where per-user program data stays on this machine: logs and the web view's profile (Linux:
+// $XDG_STATE_HOME, else ~/.local/state; Windows: the local application-data known folder).
 std::optional<std::filesystem::path> local_app_data_folder();
+
+// Where data that can be thrown away and rebuilt lives, such as the web view's caches (Linux:
+// $XDG_CACHE_HOME, else ~/.cache; Windows: the local application-data known folder).
+std::optional<std::filesystem::path> cache_folder();
 
 }  // namespace tessel::platform

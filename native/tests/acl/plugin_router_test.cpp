@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_windows.h"
 #include "reply_capture.h"
 #include "shell/acl/access_check.h"
 #include "shell/plugins/app_plugin.h"
@@ -9,20 +10,6 @@
 
 namespace tessel::shell {
 namespace {
-
-struct StillWindow : WindowQuery {
-  std::string title() const override { return "tessel"; }
-  bool is_maximized() const override { return false; }
-  bool is_resizable() const override { return false; }
-  PhysicalSize inner_size() const override { return {800, 600}; }
-  double scale_factor() const override { return 1.0; }
-};
-
-struct OneWindow : WindowDirectory {
-  std::shared_ptr<const WindowQuery> find_window(std::string_view label) const override {
-    return label == "main" ? std::make_shared<StillWindow>() : nullptr;
-  }
-};
 
 // Stands for a plug-in from elsewhere; records what reaches it.
 struct RecordingPlugin : Plugin {
@@ -42,7 +29,7 @@ class PluginRouterTest : public ::testing::Test {
  protected:
   PluginRouterTest() {
     PackageDetails package{"tessel", {0, 1, 0, "", ""}, "Simple and secure clipboard manager", "tessel"};
-    EXPECT_TRUE(plugins.add(std::make_shared<WindowPlugin>(windows)));
+    EXPECT_TRUE(plugins.add(std::make_shared<WindowPlugin>(WindowPlugin::window(windows))));
     EXPECT_TRUE(plugins.add(std::make_shared<AppPlugin>(package, "com.tessel.dev")));
     EXPECT_TRUE(plugins.add(log));
   }
@@ -67,7 +54,7 @@ class PluginRouterTest : public ::testing::Test {
 
   PermissionCatalogue catalogue = build_permission_catalogue();
   PageCapability capability = resolve_page_capability(catalogue);
-  OneWindow windows;
+  test::FakeWindows windows = test::FakeWindows::one_main_window();
   std::shared_ptr<RecordingPlugin> log = std::make_shared<RecordingPlugin>("log");
   PluginRegistry plugins;
   std::vector<std::string> own_seen;
@@ -83,15 +70,15 @@ TEST_F(PluginRouterTest, AnswersEachPageCallByTheAccessTestAndThePlugins) {
   const Row rows[] = {
       {"plugin:window|title", "main", app, nlohmann::json("tessel")},
       {"plugin:window|is_maximized", "main", app, nlohmann::json(false)},
-      {"plugin:window|inner_size", "main", app, nlohmann::json{{"width", 800}, {"height", 600}}},
+      {"plugin:window|inner_size", "main", app, nlohmann::ordered_json{{"width", 800}, {"height", 600}}},
       {"plugin:app|shell_version", "main", app, nlohmann::json("0.1.0")},
       {"plugin:window|set_title", "main", app, fail("Command plugin:window|set_title not allowed by ACL")},
       {"plugin:window|close", "main", app, fail("Command plugin:window|close not allowed by ACL")},
       {"plugin:window|start_dragging", "main", app, fail("Command plugin:window|start_dragging not allowed by ACL")},
       {"plugin:log|log", "main", app, fail("Command plugin:log|log not allowed by ACL")},
       {"plugin:app|app_hide", "main", app, fail("Command plugin:app|app_hide not allowed by ACL")},
-      // Granted, but our window plug-in has no such command.
-      {"plugin:window|internal_toggle_maximize", "main", app, fail("Command internal_toggle_maximize not found")},
+      // The drag region's double press reaches the plug-in; a fixed window stays as it is.
+      {"plugin:window|internal_toggle_maximize", "main", app, nlohmann::json(nullptr)},
       // Granted, but nothing registered under the name.
       {"plugin:store|get", "main", app, fail("plugin store not found")},
       // The access test comes before the search for the plug-in.

@@ -46,6 +46,11 @@ const served = async (path) => {
 results.page = await served("/index.html");
 results.encodedDot = await served("/index%2Ehtml");
 results.mistypedScript = await served("/_app/static/chunks/missing-0000.js");
+const handler = window.webkit.messageHandlers.tessel_ipc;
+results.nonText = [];
+for (const message of [42, { cmd: "echo", args: {} }, [1], true, null]) {
+  results.nonText.push(JSON.parse(await handler.postMessage(message)));
+}
 window.__TESSEL_IPC__ = null;
 results.keptAfterAssignment = window.__TESSEL_IPC__ === ipc;
 return JSON.stringify(results);
@@ -57,6 +62,7 @@ const results = { bridge: typeof window.__TESSEL_IPC__ };
 const handler = window.webkit.messageHandlers.tessel_ipc;
 results.direct = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "echo", args: {} })));
 results.directPlugin = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "plugin:app|version", args: {} })));
+results.directNumber = JSON.parse(await handler.postMessage(42));
 return JSON.stringify(results);
 )js";
 
@@ -256,6 +262,15 @@ TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
   EXPECT_EQ(app["keptAfterAssignment"], true);
 }
 
+TEST_F(ShellRun, MessagesThatAreNotTextFromTheAppsPageGetAClearError) {
+  const nlohmann::json app = results_in(*output_)["app"];
+  auto refused = [](const std::string& kind) {
+    return nlohmann::json{{"ok", false}, {"error", "invalid command message: " + kind + ", not a JSON text"}};
+  };
+  EXPECT_EQ(app["nonText"], (nlohmann::json{refused("a number"), refused("an object"), refused("an array"),
+                                            refused("a boolean"), refused("null")}));
+}
+
 TEST_F(ShellRun, TheSchemeServesThePageForUnknownPathsTypedByThePath) {
   const nlohmann::json app = results_in(*output_)["app"];
   ASSERT_EQ(app["page"]["status"], 200) << app;
@@ -274,6 +289,7 @@ TEST_F(ShellRun, ForeignPagesGetNoBridgeAndNoAnswers) {
             (nlohmann::json{{"ok", false}, {"error", "Command calls are accepted from the application's own page only"}}));
   EXPECT_EQ(foreign["directPlugin"],
             (nlohmann::json{{"ok", false}, {"error", "Command plugin:app|version not allowed by ACL"}}));
+  EXPECT_EQ(foreign["directNumber"], foreign["direct"]);
 }
 
 TEST_F(ShellRun, RunsPluginsWindowSetupHookAndExitWorkInOrder) {

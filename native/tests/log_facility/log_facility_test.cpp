@@ -63,7 +63,7 @@ class LogFacility : public ::testing::Test {
     spdlog::set_default_logger(std::make_shared<RecordLogger>("tessel"));
   }
 
-  fs::path log_folder() const { return dir_ / "home/.local/share/com.tessel.dev/logs"; }
+  fs::path log_folder() const { return dir_ / "home/.local/state/com.tessel.dev/logs"; }
   fs::path log_file() const { return log_folder() / "tessel.log"; }
   LogSettings settings(LogLevel level = LogLevel::Off) const {
     LogSettings s = app_log_settings("com.tessel.dev", "tessel");
@@ -204,29 +204,29 @@ TEST(RecordFormatter, WritesTheRecordLine) {
 TEST_F(LogFacility, StartFailsWhenTheFolderOrFileIsUnusable) {
   struct Case {
     const char* name;
-    void (*arrange)(const fs::path& share);
+    void (*arrange)(const fs::path& state);
     const char* message;
   };
   const Case cases[] = {
-      {"logs is a file", [](const fs::path& share) { write_file(share / "com.tessel.dev/logs", "x"); },
+      {"logs is a file", [](const fs::path& state) { write_file(state / "com.tessel.dev/logs", "x"); },
        "Failed to create the log directory"},
-      {"identifier folder is a file", [](const fs::path& share) { write_file(share / "com.tessel.dev", "x"); },
+      {"identifier folder is a file", [](const fs::path& state) { write_file(state / "com.tessel.dev", "x"); },
        "Failed to create the log directory"},
       {"log file is a folder",
-       [](const fs::path& share) { fs::create_directories(share / "com.tessel.dev/logs/tessel.log/inner"); },
+       [](const fs::path& state) { fs::create_directories(state / "com.tessel.dev/logs/tessel.log/inner"); },
        "Failed to open the log file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     ScopedEnv env(dir.xdg_environment());
-    c.arrange(dir / "home/.local/share");
+    c.arrange(dir / "home/.local/state");
     auto started = start_log_facility(settings());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error().rfind(c.message, 0), 0u) << started.error();
   }
   ScopedEnv no_home("HOME", nullptr);
-  ScopedEnv no_data("XDG_DATA_HOME", nullptr);
+  ScopedEnv no_state("XDG_STATE_HOME", nullptr);
   auto started = start_log_facility(settings());
   ASSERT_FALSE(started.ok());
   EXPECT_EQ(started.error(), "Failed to resolve the log directory: unknown path");

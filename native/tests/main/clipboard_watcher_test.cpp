@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -13,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 #include "fake_clipboard.h"
 #include "main/clipboard_watcher.h"
@@ -244,10 +247,11 @@ TEST(ClipboardWatcher, PassesForever) {
   EXPECT_EQ(last->text, "B");
 }
 
-TEST(StartClipboardMonitor, LogsAndStartsTheWatcherOnAThreadOfItsOwn) {
+TEST(StartClipboardMonitor, LogsAndStartsTheWatcherOnAThreadOfItsOwnWithA2MiBStack) {
   auto clipboard = std::make_shared<FakeClipboard>(std::vector<platform::ClipboardText>{FakeClipboard::text("")});
   clipboard->push(FakeClipboard::text("at start-up"));
   auto first_recording = std::make_shared<std::promise<std::pair<std::string, std::thread::id>>>();
+  auto watcher_stack = std::make_shared<std::atomic<std::size_t>>(0);
   ClipboardWatcherDeps deps{
       .read_text = [clipboard] { return clipboard->read(); },
       .record = [first_recording](shell::AsyncRuntime&, const std::string& content, const std::string&)
@@ -256,7 +260,14 @@ TEST(StartClipboardMonitor, LogsAndStartsTheWatcherOnAThreadOfItsOwn) {
         return 1;
       },
       // Fast for the first passes, then the detached thread idles until the process ends.
-      .sleep = [clipboard](milliseconds) {
+      .sleep = [clipboard, watcher_stack](milliseconds) {
+        // Sleeps run on the watcher thread itself (recording may run elsewhere).
+        pthread_attr_t attr;
+        std::size_t stack = 0;
+        pthread_getattr_np(pthread_self(), &attr);
+        pthread_attr_getstacksize(&attr, &stack);
+        pthread_attr_destroy(&attr);
+        watcher_stack->store(stack);
         if (clipboard->reads() >= 2) std::this_thread::sleep_for(std::chrono::hours(1));
       },
   };
@@ -270,6 +281,7 @@ TEST(StartClipboardMonitor, LogsAndStartsTheWatcherOnAThreadOfItsOwn) {
   auto [content, thread] = recording.get();
   EXPECT_EQ(content, "at start-up");  // the empty text of the first pass matched the empty start
   EXPECT_NE(thread, std::this_thread::get_id());
+  EXPECT_EQ(watcher_stack->load(), std::size_t{2 * 1024 * 1024});  // slept once before the second pass
 }
 
 }  // namespace

@@ -8,10 +8,12 @@ namespace tessel::test {
 
 using namespace std::chrono_literals;
 
-void ProgramRun::start() {
+void ProgramRun::start(const std::vector<std::string>& overrides) {
   program_.reset();
-  std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" 2>>\"$1\"", TESSEL_BINARY,
-                                (dir_ / "stderr.txt").string()};
+  std::vector<std::string> argv{"/bin/sh", "-c", "cd \"$1\" && shift && exec env \"$@\" 2>>stderr.txt", "sh",
+                                dir_.path().string()};
+  argv.insert(argv.end(), overrides.begin(), overrides.end());
+  argv.push_back(TESSEL_BINARY);
   program_ = std::make_unique<ChildProcess>(argv, program_environment(dir_, x_), dir_ / "stdout.txt");
 }
 

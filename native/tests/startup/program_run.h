@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "program_environment.h"
@@ -18,12 +19,14 @@ class ProgramRun {
   ProgramRun() = default;
 
   std::filesystem::path data_dir() const { return dir_ / "home/.local/share/com.tessel.dev"; }
+  std::filesystem::path state_dir() const { return dir_ / "home/.local/state/com.tessel.dev"; }
   std::filesystem::path autostart_entry() const { return dir_ / "home/.config/autostart/tessel.desktop"; }
   const Xvfb& x() const { return x_; }
   const TempDir& dir() const { return dir_; }
 
-  // Starts the program, standard output and standard error in files of their own.
-  void start();
+  // Starts the program in the test's folder, standard output and standard error in files of their
+  // own. `overrides` ("NAME=VALUE", an empty VALUE included) change its environment.
+  void start(const std::vector<std::string>& overrides = {});
   // Asks the window to close and waits for the exit code.
   std::optional<int> close();
   std::optional<int> wait(std::chrono::milliseconds timeout) { return program_->wait(timeout); }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "db/trigger_limit.h"
@@ -22,6 +23,16 @@ namespace fs = std::filesystem;
 std::string schema(DbFile& db) {
   return db.text("SELECT group_concat(type || ' ' || name || ': ' || sql, char(10)) FROM "
                  "(SELECT * FROM sqlite_master ORDER BY name)");
+}
+
+// The names in a folder, journal files aside.
+std::set<std::string> entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with("-journal")) names.insert(name);
+  }
+  return names;
 }
 
 std::string last_line(const std::string& text) {
@@ -51,9 +62,11 @@ TEST(FirstStart, CreatesTheDataFolderDatabaseSettingsAutostartEntryAndAnEmptyLog
   const std::string exec = "Exec=\"" + fs::canonical(TESSEL_BINARY).string() + "\" --flag1 --flag2\n";
   EXPECT_NE(read_file(run.autostart_entry()).find(exec), std::string::npos) << read_file(run.autostart_entry());
 
-  const fs::path log = run.data_dir() / "logs/tessel.log";
+  // The log beside the web view's profile in the local folder; the data folder holds the two files.
+  const fs::path log = run.state_dir() / "logs/tessel.log";
   ASSERT_TRUE(fs::is_regular_file(log));
   EXPECT_EQ(fs::file_size(log), 0u);
+  EXPECT_EQ(entries(run.data_dir()), (std::set<std::string>{"settings.json", "tessel.db"}));
 
   EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
   EXPECT_EQ(run.out(), "");  // the level filter is off: no record on standard output
@@ -151,7 +164,7 @@ TEST(Logging, WithTheLevelOffFailedInsertsReachNoOutput) {
   std::this_thread::sleep_for(2500ms);  // two passes of the watcher
   EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
   EXPECT_EQ(run.out(), "");
-  EXPECT_EQ(read_file(run.data_dir() / "logs/tessel.log"), "");
+  EXPECT_EQ(read_file(run.state_dir() / "logs/tessel.log"), "");
 }
 
 struct FailureCase {
@@ -193,6 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "Failed to initialize database: error returned from database: (code: 26) file is not a "
                           "database");
                     }},
+        FailureCase{"DataFolderIsAFile",
+                    [](const ProgramRun& run) { write_file(run.data_dir(), "a file where the data folder belongs"); },
+                    [](const ProgramRun&) {
+                      return std::string(
+                          "Failed to initialize database: error with configuration: Failed to create app data dir: "
+                          "Not a directory");
+                    }},
         FailureCase{"SettingsFileIsAFolder",
                     [](const ProgramRun& run) { fs::create_directories(run.data_dir() / "settings.json"); },
                     [](const ProgramRun& run) {
@@ -201,18 +221,45 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-// The log folder shares the data folder's parent on Linux, so the log facility meets a blocked
-// data folder first: the application cannot be built and the process ends at once.
-TEST(StartUpFailure, ABlockedDataFolderStopsTheLogFacilityFirst) {
+// The log facility starts while the shell is built: a blocked local folder stops the build, and
+// the process ends at once after one whole line, before the start-up task touches the data folder.
+TEST(StartUpFailure, ABlockedLocalFolderStopsTheShellsBuild) {
   ProgramRun run;
-  write_file(run.data_dir(), "a file where the data folder belongs");
+  write_file(run.state_dir(), "a file where the local folder belongs");
   run.start();
   const auto code = run.wait(60s);
   ASSERT_TRUE(code.has_value());
   EXPECT_NE(*code, 0);
   EXPECT_NE(*code, 1);
-  EXPECT_EQ(last_line(run.err()).rfind("error while running tessel application: plugin log failed to set up: ", 0), 0u)
+  EXPECT_EQ(last_line(run.err()), "error while running tessel application: plugin log failed to set up: Failed to "
+                                  "create the log directory " + (run.state_dir() / "logs").string() +
+                                      ": Not a directory")
       << run.err();
+  ASSERT_FALSE(run.err().empty());
+  EXPECT_EQ(run.err().back(), '\n');
+  EXPECT_FALSE(fs::exists(run.data_dir()));
+}
+
+// An empty or relative XDG value counts as unset: the folders fall back to HOME's, and nothing is
+// created relative to the working folder.
+TEST(XdgFolders, EmptyOrRelativeValuesFallBackToHome) {
+  for (const std::string value : {"", "relative"}) {
+    SCOPED_TRACE("XDG value \"" + value + "\"");
+    ProgramRun run;
+    const fs::path home = run.dir() / "other-home";
+    run.start({"HOME=" + home.string(), "XDG_DATA_HOME=" + value, "XDG_STATE_HOME=" + value,
+               "XDG_CACHE_HOME=" + value});
+    const fs::path settings = home / ".local/share/com.tessel.dev/settings.json";
+    ASSERT_TRUE(eventually([&] { return fs::exists(settings); }, 60s)) << run.err();
+    EXPECT_TRUE(fs::is_regular_file(home / ".local/share/com.tessel.dev/tessel.db"));
+    EXPECT_TRUE(fs::is_regular_file(home / ".local/state/com.tessel.dev/logs/tessel.log"));
+    // The web view makes its cache folder once it loads the page.
+    EXPECT_TRUE(eventually([&] { return fs::is_directory(home / ".cache/com.tessel.dev"); }, 30s));
+    EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
+    // (Libraries below the web view may use a relative cache folder as it stands.)
+    EXPECT_FALSE(fs::exists(run.dir() / "relative/com.tessel.dev"));
+    EXPECT_FALSE(fs::exists(run.dir() / "com.tessel.dev"));
+  }
 }
 
 // The database step on its own, in a child process: its line for a data folder it cannot create.

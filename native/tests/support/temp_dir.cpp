@@ -23,6 +23,7 @@ std::map<std::string, std::string> TempDir::xdg_environment() const {
       {"HOME", (path_ / "home").string()},
       {"XDG_DATA_HOME", (path_ / "home/.local/share").string()},
       {"XDG_CONFIG_HOME", (path_ / "home/.config").string()},
+      {"XDG_STATE_HOME", (path_ / "home/.local/state").string()},
       {"XDG_CACHE_HOME", (path_ / "home/.cache").string()},
   };
 }

@@ -103,6 +103,25 @@ std::optional<std::uint32_t> X11Client::pixel(XWindowId window, int x, int y) {
   return value;
 }
 
+std::vector<unsigned long> X11Client::cardinals(XWindowId window, const std::string& property) {
+  Display* d = dpy(display_);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  const Atom atom = XInternAtom(d, property.c_str(), False);
+  if (XGetWindowProperty(d, window, atom, 0, 1L << 24, False, AnyPropertyType, &type, &format, &count, &left,
+                         &data) == Success &&
+      data && format == 32) {
+    // Xlib hands 32-bit items back as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
 void X11Client::request_close(XWindowId window) {
   Display* d = dpy(display_);
   XEvent event{};

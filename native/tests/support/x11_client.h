@@ -40,6 +40,8 @@ class X11Client {
   std::vector<std::uint32_t> capture(XWindowId window);
   // One pixel of the window as 0xRRGGBB; nothing when it cannot be read.
   std::optional<std::uint32_t> pixel(XWindowId window, int x, int y);
+  // A 32-bit property of the window (such as _NET_WM_ICON) as its values; empty when absent.
+  std::vector<unsigned long> cardinals(XWindowId window, const std::string& property);
   // Sends WM_DELETE_WINDOW, the close request of the window's title-bar button.
   void request_close(XWindowId window);
 

@@ -35,6 +35,8 @@ TEST(KnownFolders, ResolveToTheUsersTwoDataFolders) {
   EXPECT_EQ(roaming->native(), environment(L"APPDATA"));
   EXPECT_EQ(local->native(), environment(L"LOCALAPPDATA"));
   EXPECT_NE(roaming->native(), local->native());
+  // The web view keeps its caches in its profile, under the local folder.
+  EXPECT_EQ(cache_folder(), local);
 }
 
 TEST(KnownFolders, DataDirectoryTextIsTheRoamingFolderWithTheIdentifier) {

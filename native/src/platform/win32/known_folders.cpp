@@ -27,4 +27,6 @@ std::optional<std::filesystem::path> local_app_data_folder() {
   return known_folder(FOLDERID_LocalAppData);
 }
 
+std::optional<std::filesystem::path> cache_folder() { return local_app_data_folder(); }
+
 }  // namespace tessel::platform

@@ -68,7 +68,8 @@ Result<std::unique_ptr<Application>> Builder::build(AppContext context) {
   // The shell's own plug-ins, then the program's in registration order.
   std::vector<std::shared_ptr<Plugin>> plugins{
       std::make_shared<AppPlugin>(s.context.package, s.context.config.identifier),
-      std::make_shared<WindowPlugin>(s.windows)};
+      std::make_shared<WindowPlugin>(WindowPlugin::window(s.windows)),
+      std::make_shared<WindowPlugin>(WindowPlugin::webview(s.windows))};
   plugins.insert(plugins.end(), plugins_.begin(), plugins_.end());
   plugins_.clear();
   for (auto& plugin : plugins) {

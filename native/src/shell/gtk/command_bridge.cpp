@@ -68,18 +68,29 @@ Responder responder_for(WebKitScriptMessageReply* reply, JSCContext* js) {
   };
 }
 
+// What a posted value that is not a text is, for the error reply.
+const char* js_kind(JSCValue* value) {
+  if (jsc_value_is_undefined(value)) return "undefined";
+  if (jsc_value_is_null(value)) return "null";
+  if (jsc_value_is_boolean(value)) return "a boolean";
+  if (jsc_value_is_number(value)) return "a number";
+  if (jsc_value_is_array(value)) return "an array";
+  return "an object";
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   const auto* target = static_cast<const BridgeTarget*>(data);
   Responder respond = responder_for(reply, jsc_value_get_context(value));
 
-  if (!jsc_value_is_string(value)) {
-    respond(fail(std::string(kForeignPageRefusal)));
-    return TRUE;
-  }
   // The router answers calls from other origins: "plugin:" names by the access test, the
   // program's own commands with a refusal.
   const char* uri = webkit_web_view_get_uri(target->web_view);
   const std::string origin = origin_of(uri ? uri : "");
+  if (!jsc_value_is_string(value)) {
+    respond(fail(origin == kAppOrigin ? "invalid command message: " + std::string(js_kind(value)) + ", not a JSON text"
+                                      : std::string(kForeignPageRefusal)));
+    return TRUE;
+  }
   char* text = jsc_value_to_string(value);
   auto call = parse_bridge_message(text);
   g_free(text);

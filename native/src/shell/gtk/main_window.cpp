@@ -1,10 +1,20 @@
 #include "shell/gtk/main_window.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "shell/app_origin.h"
 
 namespace tessel::shell::gtk {
+
+namespace {
+
+// The sizes task bars, docks and title bars pick from; GTK leaves a lone large icon out of
+// _NET_WM_ICON, so each is made from the compiled-in image.
+constexpr int kWindowIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+}  // namespace
 
 void set_default_window_icon(const WindowIcon& icon) {
   const std::size_t stride = static_cast<std::size_t>(icon.width) * 4;
@@ -12,7 +22,12 @@ void set_default_window_icon(const WindowIcon& icon) {
   GBytes* pixels = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
                                                 static_cast<int>(icon.height), static_cast<int>(stride));
-  gtk_window_set_default_icon(pixbuf);
+  GList* sizes = nullptr;
+  for (int size : kWindowIconSizes) {
+    sizes = g_list_append(sizes, gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_BILINEAR));
+  }
+  gtk_window_set_default_icon_list(sizes);
+  g_list_free_full(sizes, g_object_unref);
   g_object_unref(pixbuf);
   g_bytes_unref(pixels);
 }
@@ -30,6 +45,8 @@ void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebCo
 
   out.label = config.label;
   out.web_view = web_view;
+  out.minimizable = config.minimizable;
+  out.maximizable = config.maximizable;
   out.bridge = BridgeTarget{web_view, &router, config.label, config.label};
   install_command_bridge(content, &out.bridge);
   g_object_unref(content);
@@ -69,31 +86,122 @@ void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebCo
 
 namespace {
 
-// Reads a live window; a destroyed one answers like a closed, empty window.
+std::uint32_t physical(int logical, int scale) { return static_cast<std::uint32_t>(std::max(0, logical * scale)); }
+PhysicalPosition physical_position(int x, int y, int scale) { return {x * scale, y * scale}; }
+
+Monitor monitor_of(GdkMonitor* monitor) {
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  const char* model = gdk_monitor_get_model(monitor);
+  return {model ? model : "", {physical(area.width, scale), physical(area.height, scale)},
+          physical_position(area.x, area.y, scale), static_cast<double>(scale)};
+}
+
+// The theme GTK draws with: GTK_THEME ("Name" or "Name:variant") over the settings.
+Theme current_theme() {
+  gboolean prefer_dark = FALSE;
+  gchar* name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name,
+               nullptr);
+  const char* forced = g_getenv("GTK_THEME");
+  const bool from_env = forced && *forced;
+  gchar* lower = g_ascii_strdown(from_env ? forced : (name ? name : ""), -1);
+  const bool dark = std::strstr(lower, "dark") != nullptr || (!from_env && prefer_dark);
+  g_free(lower);
+  g_free(name);
+  return dark ? Theme::Dark : Theme::Light;
+}
+
+// Reads and acts on a live window; a destroyed one answers like a closed, empty window.
 class GtkWindowQuery : public WindowQuery {
  public:
   explicit GtkWindowQuery(const WebViewWindow& window) : window_(window) {}
 
-  std::string title() const override {
-    const char* title = window_.window ? gtk_window_get_title(GTK_WINDOW(window_.window)) : nullptr;
-    return title ? title : "";
-  }
-  bool is_maximized() const override {
-    return window_.window && gtk_window_is_maximized(GTK_WINDOW(window_.window));
-  }
-  bool is_resizable() const override {
-    return window_.window && gtk_window_get_resizable(GTK_WINDOW(window_.window));
-  }
-  PhysicalSize inner_size() const override {
-    if (!window_.window) return {};
+  WindowState state() const override {
+    WindowState s;
+    if (!window_.window) return s;
+    GtkWindow* w = GTK_WINDOW(window_.window);
+    const int scale = gtk_widget_get_scale_factor(window_.window);
+    const char* title = gtk_window_get_title(w);
+    s.title = title ? title : "";
+    s.scale_factor = scale;
     int width = 0;
     int height = 0;
-    gtk_window_get_size(GTK_WINDOW(window_.window), &width, &height);
-    const int scale = gtk_widget_get_scale_factor(window_.window);
-    return {static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
+    gtk_window_get_size(w, &width, &height);
+    s.inner_size = {physical(width, scale), physical(height, scale)};
+    s.outer_size = s.inner_size;
+    if (GdkWindow* gdk = gtk_widget_get_window(window_.window)) {
+      int x = 0;
+      int y = 0;
+      gdk_window_get_origin(gdk, &x, &y);
+      s.inner_position = physical_position(x, y, scale);
+      // The frame a window manager adds; the window itself when there is none.
+      GdkRectangle frame{};
+      gdk_window_get_frame_extents(gdk, &frame);
+      s.outer_position = physical_position(frame.x, frame.y, scale);
+      s.outer_size = {physical(frame.width, scale), physical(frame.height, scale)};
+      const GdkWindowState flags = gdk_window_get_state(gdk);
+      s.always_on_top = flags & GDK_WINDOW_STATE_ABOVE;
+      s.fullscreen = flags & GDK_WINDOW_STATE_FULLSCREEN;
+      s.minimized = flags & GDK_WINDOW_STATE_ICONIFIED;
+    }
+    s.theme = current_theme();
+    s.closable = gtk_window_get_deletable(w);
+    s.decorated = gtk_window_get_decorated(w);
+    s.enabled = gtk_widget_is_sensitive(window_.window);
+    s.focused = gtk_window_is_active(w);
+    s.resizable = gtk_window_get_resizable(w);
+    s.maximizable = window_.maximizable && s.resizable;
+    s.maximized = gtk_window_is_maximized(w);
+    s.minimizable = window_.minimizable;
+    s.visible = gtk_widget_is_visible(window_.window);
+    return s;
   }
-  double scale_factor() const override {
-    return window_.window ? static_cast<double>(gtk_widget_get_scale_factor(window_.window)) : 1.0;
+
+  std::optional<Monitor> current_monitor() const override {
+    GdkWindow* gdk = window_.window ? gtk_widget_get_window(window_.window) : nullptr;
+    if (!gdk) return std::nullopt;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk), gdk);
+    if (!monitor) return std::nullopt;
+    return monitor_of(monitor);
+  }
+
+  PhysicalPosition webview_position() const override {
+    if (!window_.window) return {};
+    GtkAllocation area{};
+    gtk_widget_get_allocation(GTK_WIDGET(window_.web_view), &area);
+    return physical_position(area.x, area.y, gtk_widget_get_scale_factor(GTK_WIDGET(window_.web_view)));
+  }
+
+  PhysicalSize webview_size() const override {
+    if (!window_.window) return {};
+    GtkAllocation area{};
+    gtk_widget_get_allocation(GTK_WIDGET(window_.web_view), &area);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.web_view));
+    return {physical(area.width, scale), physical(area.height, scale)};
+  }
+
+  void toggle_maximize() override {
+    if (!window_.window) return;
+    GtkWindow* w = GTK_WINDOW(window_.window);
+    if (gtk_window_is_maximized(w)) {
+      gtk_window_unmaximize(w);
+    } else {
+      gtk_window_maximize(w);
+    }
+  }
+
+  void toggle_devtools() override {
+    if (!window_.window) return;
+    // A build without developer tools has nothing to open.
+    if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(window_.web_view))) return;
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(window_.web_view);
+    if (webkit_web_inspector_get_web_view(inspector)) {
+      webkit_web_inspector_close(inspector);
+    } else {
+      webkit_web_inspector_show(inspector);
+    }
   }
 
  private:
@@ -102,11 +210,48 @@ class GtkWindowQuery : public WindowQuery {
 
 }  // namespace
 
-std::shared_ptr<const WindowQuery> WindowList::find_window(std::string_view label) const {
+std::shared_ptr<WindowQuery> WindowList::find_window(std::string_view label) const {
   for (const WebViewWindow& window : windows_) {
     if (window.label == label && window.window) return std::make_shared<GtkWindowQuery>(window);
   }
   return nullptr;
+}
+
+std::vector<std::string> WindowList::window_labels() const {
+  std::vector<std::string> labels;
+  for (const WebViewWindow& window : windows_) {
+    if (window.window) labels.push_back(window.label);
+  }
+  return labels;
+}
+
+std::vector<Monitor> WindowList::monitors() const {
+  std::vector<Monitor> monitors;
+  GdkDisplay* display = gdk_display_get_default();
+  const int count = display ? gdk_display_get_n_monitors(display) : 0;
+  for (int i = 0; i < count; ++i) {
+    if (GdkMonitor* monitor = gdk_display_get_monitor(display, i)) monitors.push_back(monitor_of(monitor));
+  }
+  return monitors;
+}
+
+std::optional<Monitor> WindowList::primary_monitor() const {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (!monitor) return std::nullopt;
+  return monitor_of(monitor);
+}
+
+PhysicalPosition WindowList::cursor_position() const {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return {};
+  int x = 0;
+  int y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  return physical_position(x, y, monitor ? gdk_monitor_get_scale_factor(monitor) : 1);
 }
 
 }  // namespace tessel::shell::gtk

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/app_context.h"
 #include "shell/gtk/command_bridge.h"
@@ -20,6 +21,8 @@ struct WebViewWindow {
   GtkWidget* window = nullptr;  // null once destroyed
   WebKitWebView* web_view = nullptr;
   BridgeTarget bridge;
+  bool minimizable = true;  // as configured; GTK keeps no such flag
+  bool maximizable = true;
 };
 
 // Creates and shows the window and starts loading its page. Destroying the window ends the
@@ -30,12 +33,16 @@ void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebCo
 // Makes the icon every window shows unless it names its own; an empty icon leaves the default.
 void set_default_window_icon(const WindowIcon& icon);
 
-// The application's windows by label, for the "window" plug-in. Read on the main thread.
+// The application's windows by label and their display, for the "window" and "webview" plug-ins. Read on the main thread.
 class WindowList : public WindowDirectory {
  public:
   // Stable addresses: the bridges point into the entries.
   std::deque<WebViewWindow>& windows() { return windows_; }
-  std::shared_ptr<const WindowQuery> find_window(std::string_view label) const override;
+  std::shared_ptr<WindowQuery> find_window(std::string_view label) const override;
+  std::vector<std::string> window_labels() const override;
+  std::vector<Monitor> monitors() const override;
+  std::optional<Monitor> primary_monitor() const override;
+  PhysicalPosition cursor_position() const override;
 
  private:
   std::deque<WebViewWindow> windows_;

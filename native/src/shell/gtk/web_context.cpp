@@ -38,17 +38,18 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
 }
 
 WebKitWebsiteDataManager* create_data_manager(const AppContext& context) {
-  const auto base = platform::local_app_data_folder();
-  if (!base) {
+  const auto data = platform::local_app_data_folder();
+  const auto cache = platform::cache_folder();
+  if (!data || !cache) {
     // Without a home folder the profile lives in memory for this run only.
-    log_error("tessel", "no local application-data folder; the web view keeps no data");
+    log_error("tessel", "no local application-data or cache folder; the web view keeps no data");
     return webkit_website_data_manager_new_ephemeral();
   }
-  const auto folder = *base / context.config.identifier;
-  const std::string data = (folder / "webview").string();
-  const std::string cache = (folder / "webview-cache").string();
-  return webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
-                                         cache.c_str(), nullptr);
+  // The profile (local storage) beside the logs; the caches where the user's caches go.
+  const std::string data_dir = (*data / context.config.identifier).string();
+  const std::string cache_dir = (*cache / context.config.identifier).string();
+  return webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory",
+                                         cache_dir.c_str(), nullptr);
 }
 
 }  // namespace

@@ -1,22 +1,38 @@
-// The "window" plug-in: the read-only window commands our window answers truthfully.
+// The "window" and "webview" plug-ins: the commands the page is granted, answered from the app's
+// real windows and web views.
 #pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "shell/plugin.h"
 #include "shell/plugins/window_query.h"
 
 namespace tessel::shell {
 
-// Answers "title", "is_maximized", "is_resizable", "inner_size" ({"width", "height"}) and
-// "scale_factor" for the window named by the optional argument "label", else the calling window.
+struct WindowCommand;
+
+// Each command acts on the window (or web view) named by the optional argument "label", else on
+// the calling one.
 class WindowPlugin : public Plugin {
  public:
-  // Keeps a reference: the directory must outlive the plug-in.
-  explicit WindowPlugin(const WindowDirectory& windows) : windows_(windows) {}
+  // The two plug-ins; each keeps a reference: the directory must outlive it.
+  static WindowPlugin window(const WindowDirectory& windows);
+  static WindowPlugin webview(const WindowDirectory& windows);
 
-  std::string_view name() const override { return "window"; }
+  std::string_view name() const override { return name_; }
   bool handle(std::string_view command, const CommandCall& call, Responder& reply) override;
 
  private:
+  using OwnLabel = std::string CommandCall::*;
+  WindowPlugin(std::string_view name, std::span<const WindowCommand> commands, OwnLabel own_label,
+               const WindowDirectory& windows)
+      : name_(name), commands_(commands), own_label_(own_label), windows_(windows) {}
+
+  std::string_view name_;
+  std::span<const WindowCommand> commands_;
+  OwnLabel own_label_;  // the caller's label when the call names none
   const WindowDirectory& windows_;
 };
 
