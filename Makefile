@@ -5,21 +5,33 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps page native run test test-native test-page test-tsan test-windows bench clean
+.PHONY: all deps page configure native program run test test-tsan test-windows bench clean
 
 all: native
 
 deps:
 	scripts/install-deps
 
-page: deps
-	npm run build
+# The page build in out/, redone only when a page source, package.json or the lock file changed
+# (the folders count too: a file added or removed changes their time).
+PAGE_SOURCES := $(shell find app components lib public) index.html vite.config.ts tsconfig.json \
+  scripts/prerender-page.mjs package.json package-lock.json
+page: out/index.html
+out/index.html: $(PAGE_SOURCES) | deps
+	npm run build || { rm -f $@; exit 1; }
 
-native: page
+configure: page
 	cmake -S native -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+# Everything: the program, the tests, the benchmarks.
+native: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: native
+# The program alone, which is all `make run` needs.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessel
+
+run: program
 	scripts/with-display $(BUILD)/tessel
 
 test: native test-tsan

@@ -1,5 +1,6 @@
 # The page build, embedded: tessel_page_files compresses every file under TESSEL_PAGE_DIR into the
-# page-file tables, regenerated whenever a file of the page build or the tool changes.
+# page-file tables, regenerated whenever a file of the page build or the tool changes; the tool
+# rewrites the source only when its bytes change, so an unchanged page recompiles nothing.
 
 add_executable(tessel_page_files tools/page_files.cpp src/shell/page_file_key.cpp)
 target_include_directories(tessel_page_files PRIVATE src tools)

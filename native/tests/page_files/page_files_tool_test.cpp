@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "temp_dir.h"
@@ -64,6 +66,25 @@ TEST_F(PageFilesTool, SameInputGivesTheSameSource) {
   const auto second = generate(dir_, dir_ / "page");
   ASSERT_EQ(first.first, 0);
   EXPECT_EQ(first.second, second.second);
+}
+
+TEST_F(PageFilesTool, RewritesTheSourceOnlyWhenItsBytesChange) {
+  namespace fs = std::filesystem;
+  const auto out = dir_ / "page_files.cpp";
+  const auto first = generate(dir_, dir_ / "page");
+  ASSERT_EQ(first.first, 0);
+  const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(out, an_hour_ago);
+
+  ASSERT_EQ(generate(dir_, dir_ / "page").first, 0);
+  EXPECT_EQ(fs::last_write_time(out), an_hour_ago) << "the same source was written again";
+
+  write_file(dir_ / "page/nested/deeper/data.bin", "changed");
+  const auto changed = generate(dir_, dir_ / "page");
+  ASSERT_EQ(changed.first, 0);
+  EXPECT_NE(changed.second, first.second);
+  EXPECT_NE(fs::last_write_time(out), an_hour_ago);
+  EXPECT_FALSE(fs::exists(dir_ / "page_files.cpp.tmp"));
 }
 
 TEST_F(PageFilesTool, FailsWithoutAPageBuild) {
