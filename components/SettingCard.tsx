@@ -28,6 +28,18 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
   const [savedValue, setSavedValue] = useState<SettingValue>(() => initialSettingValue(config));
   const [value, setValue] = useState<SettingValue>(() => initialSettingValue(config));
   const [invalid, setInvalid] = useState(false);
+  // A number field whose text is not a number yet (a lone sign while "-5" is being typed): the
+  // browser reports it as empty, and the field must keep showing it rather than snap to 0.
+  const [unfinished, setUnfinished] = useState(false);
+
+  const read = (field: HTMLInputElement) => {
+    if (config.inputType !== "number") {
+      setValue(field.value);
+      return;
+    }
+    setUnfinished(field.value === "" && field.validity.badInput);
+    setValue(parseNumberInput(field.value));
+  };
 
   const save = async () => {
     if (!onSave || isLoading) return;
@@ -57,13 +69,14 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
           id={config.id}
           type={config.inputType}
           placeholder={config.placeholder}
-          value={value}
+          value={unfinished ? "" : value}
           readOnly={config.isReadOnly}
           disabled={config.isReadOnly}
           aria-invalid={invalid || undefined}
-          onChange={(event) =>
-            setValue(config.inputType === "number" ? parseNumberInput(event.target.value) : event.target.value)
-          }
+          onChange={(event) => read(event.target)}
+          // A number field goes from a lone sign to empty without a change of its reported value,
+          // which onChange does not see.
+          onInput={(event) => read(event.currentTarget)}
         />
       </div>
       <div className="flex items-center justify-between border-t p-4">
