@@ -58,9 +58,12 @@ export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps
         <span className="p-3">{date}</span>
         <span className="p-3">{time}</span>
       </div>
-      <p className="line-clamp-3 flex-1 px-3 py-6 text-sm leading-5 break-words whitespace-pre-wrap text-muted-foreground transition-colors duration-300 group-hover/card:text-foreground">
-        {item.content}
-      </p>
+      {/* The padding sits outside the clamped text, which would otherwise paint a fourth line into it. */}
+      <div className="flex-1 px-3 py-6" data-slot="clipboard-text">
+        <p className="line-clamp-3 text-sm leading-5 break-words whitespace-pre-wrap text-muted-foreground transition-colors duration-300 group-hover/card:text-foreground">
+          {item.content}
+        </p>
+      </div>
       <div className="flex items-center justify-end gap-2 border-t p-3">
         <AlertDialog>
           <AlertDialogTrigger asChild>

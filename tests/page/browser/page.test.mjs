@@ -218,14 +218,53 @@ describe("history view", () => {
     const lines = Array.from({ length: 10 }, (_, i) => `line ${i + 1}`).join("\n");
     await open({ items: makeItems(1, { content: () => lines }) });
     const text = cards().first().locator("p");
-    const { height, lineHeight } = await text.evaluate((el) => ({
-      height: el.scrollHeight > el.clientHeight,
-      lineHeight: getComputedStyle(el).webkitLineClamp,
+    const { cut, clamp } = await text.evaluate((el) => ({
+      cut: el.scrollHeight > el.clientHeight,
+      clamp: getComputedStyle(el).webkitLineClamp,
     }));
-    assert.equal(lineHeight, "3");
-    assert.ok(height, "the rest of the text is cut");
+    assert.equal(clamp, "3");
+    assert.ok(cut, "the rest of the text is cut");
     // Three 1.25rem lines between 1.5rem of space above and below.
-    assert.equal(await text.evaluate((el) => el.clientHeight), 3 * 20 + 2 * 24);
+    assert.equal(await text.evaluate((el) => el.clientHeight), 3 * 20);
+    assert.equal(await cards().first().locator("[data-slot=clipboard-text]").evaluate((el) => el.clientHeight), 3 * 20 + 2 * 24);
+  });
+
+  test("a clamped text paints nothing below its third line, in both themes", async () => {
+    const texts = {
+      "ten lines": Array.from({ length: 10 }, (_, i) => `line ${i + 1}`).join("\n"),
+      "a long sentence": "The quick brown fox jumps over the lazy dog and keeps running far beyond the edge of the card. ".repeat(3),
+      "5000 characters with blanks": "lorem ipsum ".repeat(417).slice(0, 5000),
+      "5000 characters without blanks": "x".repeat(5000),
+    };
+    const names = Object.keys(texts);
+    // Four cards in one row pair, so each one is stretched to the tallest card's height as well.
+    const items = names.map((name, i) => ({ ...makeItems(1)[0], id: i + 1, content: texts[name] }));
+    for (const colorScheme of ["light", "dark"]) {
+      await page?.close();
+      await open({ items }, { colorScheme });
+      const found = await page.evaluate(() =>
+        [...document.querySelectorAll("[data-slot=clipboard-item] p")].map((p) => {
+          const style = getComputedStyle(p);
+          const firstLineTop = p.getBoundingClientRect().top + parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop);
+          const thirdLineBottom = firstLineTop + 3 * parseFloat(style.lineHeight);
+          // The lowest point at which anything of the text can still be painted: the tightest
+          // clip of the text or its ancestors.
+          let paintBottom = Infinity;
+          for (let el = p; el; el = el.parentElement) {
+            if (getComputedStyle(el).overflowY === "visible") continue;
+            const box = el.getBoundingClientRect();
+            paintBottom = Math.min(paintBottom, box.bottom - parseFloat(getComputedStyle(el).borderBottomWidth));
+          }
+          return { content: p.textContent.slice(0, 20), thirdLineBottom, paintBottom, ellipsis: p.scrollHeight > p.clientHeight };
+        }),
+      );
+      for (const [i, { thirdLineBottom, paintBottom, ellipsis }] of found.entries()) {
+        const what = `${names[i]}, ${colorScheme}`;
+        assert.ok(ellipsis, `${what}: the text is cut`);
+        assert.ok(Math.abs(paintBottom - thirdLineBottom) < 0.5, `${what}: painted to ${paintBottom}, third line ends at ${thirdLineBottom}`);
+      }
+      await shot(`clamped-cards-${colorScheme}`);
+    }
   });
 
   test("the card shows its first-seen date and time", async () => {
@@ -499,6 +538,62 @@ describe("settings", () => {
     assert.equal(await input.inputValue(), "-5");
   });
 
+  test("typed key by key, a sign stays in the field and a negative is refused", async () => {
+    const input = await openSettings({});
+    const save = page.getByRole("button", { name: "Save" });
+    // Each row: the keys typed over the selected value, then the field after each key.
+    const rows = [
+      ["-5", ["-", "-5"]],
+      ["-50", ["-", "-5", "-50"]],
+      ["+7", ["+", "7"]],
+    ];
+    for (const [keys, shown] of rows) {
+      await input.selectText();
+      const seen = [];
+      for (const key of keys) {
+        await page.keyboard.press(key);
+        // The text the field shows, sign included (a number field reports a lone sign as "").
+        seen.push(await input.evaluate((el) => (el.validity.badInput ? "(unfinished)" : el.value)));
+      }
+      const expected = shown.map((text) => (text === "-" || text === "+" ? "(unfinished)" : text));
+      assert.deepEqual(seen, expected, `typing ${keys}`);
+      if (keys !== "+7") {
+        await save.click();
+        assert.equal(await input.getAttribute("aria-invalid"), "true", `${keys} is refused`);
+        assert.equal(await input.inputValue(), keys);
+      }
+    }
+    assert.equal((await calls("update_trigger_limit")).length, 0);
+    assert.equal(await page.locator("[data-sonner-toast]").count(), 0);
+
+    // A lone sign is 0 until a digit follows: Save refuses it too.
+    await input.selectText();
+    await page.keyboard.press("-");
+    await save.click();
+    assert.equal(await input.getAttribute("aria-invalid"), "true");
+
+    await input.selectText();
+    await page.keyboard.press("Backspace");
+    assert.equal(await input.inputValue(), "0", "an emptied field shows 0");
+    await input.selectText();
+    for (const key of "250") await page.keyboard.press(key);
+    assert.equal(await input.inputValue(), "250");
+    await save.click();
+    await toast("Trigger limit updated successfully").waitFor();
+    assert.deepEqual((await calls("update_trigger_limit")).map((c) => c.args), [{ newLimit: 250 }]);
+  });
+
+  test("a pasted negative is refused", async () => {
+    const input = await openSettings({});
+    await input.selectText();
+    await page.evaluate(() => navigator.clipboard.writeText("-5"));
+    await page.keyboard.press("Control+v");
+    assert.equal(await input.inputValue(), "-5");
+    await page.getByRole("button", { name: "Save" }).click();
+    assert.equal(await input.getAttribute("aria-invalid"), "true");
+    assert.equal((await calls("update_trigger_limit")).length, 0);
+  });
+
   test("shows nothing until the stored limit arrives", async () => {
     await open({ limit: 42, delay: { get_trigger_limit_from_store: 600 } });
     await page.getByRole("button", { name: "Settings" }).click();
@@ -605,8 +700,9 @@ describe("look", () => {
         [`${card} > div:first-child span`, "color", muted],
         [`${card} p`, "font-size", "14px"],
         [`${card} p`, "line-height", "20px"],
-        [`${card} p`, "padding-top", "24px"],
-        [`${card} p`, "padding-left", "12px"],
+        [`${card} [data-slot=clipboard-text]`, "padding-top", "24px"],
+        [`${card} [data-slot=clipboard-text]`, "padding-bottom", "24px"],
+        [`${card} [data-slot=clipboard-text]`, "padding-left", "12px"],
         [`${card} p`, "color", muted],
         [`${card} p`, "transition-duration", "0.3s"],
         [`${card} > div:last-child`, "border-top-width", "1px"],
