@@ -389,6 +389,80 @@ describe("date-range picker", () => {
   });
 });
 
+describe("date-range picker on 30 December 2025", () => {
+  const now = new Date(2025, 11, 30, 12, 0);
+  const muted = "oklch(0.556 0 0)";
+
+  /** The weeks of a month as the calendar should show them: Sunday to Saturday, from the week of
+   *  the 1st to the week of the last day, as [month number, day] pairs. */
+  function expectedWeeks(year, month) {
+    const first = new Date(year, month, 1);
+    const last = new Date(year, month + 1, 0);
+    const weeks = [];
+    for (let d = new Date(year, month, 1 - first.getDay()); d <= last; ) {
+      const week = [];
+      for (let i = 0; i < 7; i++, d = new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1)) {
+        week.push(`${d.getMonth() + 1}/${d.getDate()}`);
+      }
+      weeks.push(week);
+    }
+    return weeks;
+  }
+
+  test("every month of this year and the last fills its first and last weeks with muted neighbouring days", async () => {
+    await open({ items: makeItems(1) }, { now });
+    const trigger = page.locator("#dates");
+    assert.equal((await trigger.innerText()).trim(), "Dec 27 '25 - Jan 2 '26");
+    await trigger.click();
+    const previous = page.getByRole("button", { name: /previous/i });
+    const wrong = [];
+    for (let k = 0; k < 24; k++) {
+      const year = 2025 - Math.floor(k / 12);
+      const month = 11 - (k % 12);
+      const caption = new Date(year, month, 1).toLocaleString("en-US", { month: "long", year: "numeric" });
+      await page.locator(`[role=grid][aria-label="${caption}"]`).waitFor();
+      const shown = await page.evaluate(() =>
+        [...document.querySelectorAll("[role=grid] .rdp-week")].map((week) =>
+          [...week.querySelectorAll("td")].map((td) => {
+            const button = td.querySelector("button");
+            const style = button && getComputedStyle(button);
+            return {
+              day: button ? button.dataset.day.replace(/\/\d+$/, "") : "",
+              text: td.innerText.trim(),
+              visible: Boolean(button) && style.visibility === "visible" && button.getBoundingClientRect().width > 0,
+              outside: td.hasAttribute("data-outside"),
+              end: button?.dataset.rangeStart === "true" || button?.dataset.rangeEnd === "true",
+              color: style?.color,
+            };
+          }),
+        ),
+      );
+      const weeks = expectedWeeks(year, month);
+      if (JSON.stringify(shown.map((w) => w.map((c) => c.day))) !== JSON.stringify(weeks)) {
+        wrong.push([caption, "days", shown.map((w) => w.map((c) => c.day).join(" "))]);
+      }
+      for (const cell of shown.flat()) {
+        if (!cell.visible || cell.text !== cell.day.split("/")[1]) wrong.push([caption, cell.day, "not shown", cell.text]);
+        if (cell.outside && !cell.end && cell.color !== muted) wrong.push([caption, cell.day, cell.color]);
+      }
+      if (k === 0) await shot("date-picker-last-month");
+      await previous.click();
+    }
+    assert.deepEqual(wrong, []);
+  });
+
+  test("a neighbouring day beyond the last month is picked like any other", async () => {
+    await open({ items: makeItems(1) }, { now });
+    const trigger = page.locator("#dates");
+    await trigger.click();
+    // Jan 1 '26 lies inside the starting range; clicking it ends the range there.
+    const jan1 = page.locator('[data-day="1/1/2026"]');
+    assert.equal(await jan1.getAttribute("data-range-middle"), "true");
+    await jan1.click();
+    assert.equal((await trigger.innerText()).trim(), "Dec 27 '25 - Jan 1 '26");
+  });
+});
+
 describe("date-range picker on 10 June 2025", () => {
   const now = new Date(2025, 5, 10, 12, 0);
   const dayCell = (d) => page.locator(`[data-day="${d.toLocaleDateString("en-US")}"]`).first();
