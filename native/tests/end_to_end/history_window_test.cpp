@@ -125,7 +125,8 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   const std::string stored = read_file(settings);
   click_at(display, kLimitInput.x, kLimitInput.y);
   press_keys(display, "ctrl+a");
-  type_text(display, "-5");
+  press_keys(display, "minus");
+  type_text(display, "5");
   click_at(display, kSave.x, kSave.y);
   ASSERT_TRUE(settled({kLimitRefused})) << "the limit field was not marked invalid";
   save_screenshot(display, kScreenshots / "settings-refused.png", 800, 600);
