@@ -311,6 +311,26 @@ describe("history view", () => {
     await page.keyboard.press("Alt+t");
     assert.ok(await list.evaluate((el) => el === document.activeElement));
   });
+
+  test("toasts leave on time after Alt+T and a click elsewhere", async () => {
+    await open({ items: makeItems(2) });
+    await cards().first().getByRole("button", { name: "Copy" }).click();
+    await toast("Copied to clipboard!").waitFor();
+    await page.keyboard.press("Alt+t");
+    await page.locator("h1").click();
+    // Four seconds, with room for a slow machine: the toast must go, not stay.
+    await toast("Copied to clipboard!").waitFor({ state: "detached", timeout: 15000 });
+
+    // The same after pressing a toast and letting go elsewhere.
+    await cards().nth(1).getByRole("button", { name: "Copy" }).click();
+    const shown = toast("Copied to clipboard!");
+    await shown.waitFor();
+    await shown.hover();
+    await page.mouse.down();
+    await page.locator("h1").hover();
+    await page.mouse.up();
+    await shown.waitFor({ state: "detached", timeout: 15000 });
+  });
 });
 
 describe("delete", () => {
