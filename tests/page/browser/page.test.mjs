@@ -107,6 +107,22 @@ describe("first view", () => {
     );
     assert.ok(await page.getByRole("button", { name: "History" }).isVisible());
     assert.equal(await page.evaluate(() => document.documentElement.className), "dark");
+    // The body carries the two font variables and grey-scale smoothing.
+    const body = await page.evaluate(() => {
+      const style = getComputedStyle(document.body);
+      return {
+        classes: [...document.body.classList],
+        sans: style.getPropertyValue("--font-sans-family"),
+        anton: style.getPropertyValue("--font-anton-family"),
+        family: style.fontFamily,
+        smoothing: style.getPropertyValue("-webkit-font-smoothing"),
+      };
+    });
+    assert.deepEqual(body.classes, ["font-sans-variable", "font-anton-variable", "antialiased"]);
+    assert.match(body.sans, /^ui-sans-serif, system-ui, sans-serif/);
+    assert.match(body.anton, /^"Anton", ui-sans-serif/);
+    assert.match(body.family, /^ui-sans-serif, system-ui, sans-serif/);
+    assert.equal(body.smoothing, "antialiased");
     assert.equal(await page.evaluate(() => document.documentElement.style.colorScheme), "dark");
   });
 
