@@ -16,6 +16,7 @@ import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
 import { Spinner } from "@/components/ui/spinner";
 import { cardDateParts } from "@/lib/card_dates";
+import { entryActionLabel } from "@/lib/entry_label";
 import { invoke } from "@/lib/ipc_bridge";
 import type { ClipboardItem } from "@/lib/types";
 
@@ -72,7 +73,7 @@ export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps
               size="icon"
               className="rounded-md text-foreground"
               disabled={deleting}
-              aria-label="Delete"
+              aria-label={entryActionLabel("Delete", item.content)}
             >
               {deleting ? <Spinner /> : <Trash2Icon className="text-foreground" />}
             </Button>
@@ -95,7 +96,13 @@ export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps
             </AlertDialogFooter>
           </AlertDialogContent>
         </AlertDialog>
-        <Button variant="outline" size="icon" className="group/copy rounded-md" onClick={() => void copyItem()} aria-label="Copy">
+        <Button
+          variant="outline"
+          size="icon"
+          className="group/copy rounded-md"
+          onClick={() => void copyItem()}
+          aria-label={entryActionLabel("Copy", item.content)}
+        >
           <CopyIcon className="text-muted-foreground group-hover/copy:text-foreground" />
         </Button>
       </div>

@@ -63,7 +63,9 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
   return (
     <Card className="w-full gap-0 rounded-md p-0" data-setting={config.id}>
       <div className="flex flex-col gap-4 px-4 py-8">
-        <h2 className="text-xl font-semibold text-foreground">{config.name}</h2>
+        <h2 id={`${config.id}-name`} className="text-xl font-semibold text-foreground">
+          {config.name}
+        </h2>
         <p className="leading-relaxed text-muted-foreground">{config.description}</p>
         <Input
           id={config.id}
@@ -73,6 +75,8 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
           readOnly={config.isReadOnly}
           disabled={config.isReadOnly}
           aria-invalid={invalid || undefined}
+          aria-labelledby={`${config.id}-name`}
+          aria-describedby={config.validation?.message ? `${config.id}-hint` : undefined}
           onChange={(event) => read(event.target)}
           // A number field goes from a lone sign to empty without a change of its reported value,
           // which onChange does not see.
@@ -80,7 +84,9 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
         />
       </div>
       <div className="flex items-center justify-between border-t p-4">
-        <span className="text-sm text-muted-foreground">{config.validation?.message}</span>
+        <span id={`${config.id}-hint`} className="text-sm text-muted-foreground">
+          {config.validation?.message}
+        </span>
         {!config.isReadOnly && (
           <Button variant="outline" size="sm" className="w-16" disabled={isLoading} onClick={() => void save()}>
             {isLoading ? <Spinner /> : "Save"}

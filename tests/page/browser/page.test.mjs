@@ -819,13 +819,13 @@ describe("look", () => {
         [`${card} > div:last-child`, "padding-top", "12px"],
         [`${card} > div:last-child`, "column-gap", "8px"],
         [`${card} > div:last-child`, "justify-content", "flex-end"],
-        [`${card} button[aria-label=Delete]`, "width", "36px"],
-        [`${card} button[aria-label=Delete]`, "height", "36px"],
-        [`${card} button[aria-label=Delete]`, "background-color", "oklch(0.577 0.245 27.325)"],
-        [`${card} button[aria-label=Delete] svg`, "color", foreground],
-        [`${card} button[aria-label=Copy]`, "width", "36px"],
-        [`${card} button[aria-label=Copy]`, "border-top-width", "1px"],
-        [`${card} button[aria-label=Copy] svg`, "color", muted],
+        [`${card} button[aria-label^=Delete]`, "width", "36px"],
+        [`${card} button[aria-label^=Delete]`, "height", "36px"],
+        [`${card} button[aria-label^=Delete]`, "background-color", "oklch(0.577 0.245 27.325)"],
+        [`${card} button[aria-label^=Delete] svg`, "color", foreground],
+        [`${card} button[aria-label^=Copy]`, "width", "36px"],
+        [`${card} button[aria-label^=Copy]`, "border-top-width", "1px"],
+        [`${card} button[aria-label^=Copy] svg`, "color", muted],
         ["nav[aria-label=Pages]", "column-gap", "8px"],
         ["nav[aria-label=Pages] > div", "column-gap", "4px"],
         ["[aria-current=page]", "width", "32px"],
@@ -849,8 +849,8 @@ describe("look", () => {
     await page.locator(card).first().hover();
     await page.waitForTimeout(400);
     assert.deepEqual(await mismatches([[`${card} p`, "color", foreground]]), [], "the hovered card's text darkens");
-    await page.locator(`${card} button[aria-label=Copy]`).first().hover();
-    assert.deepEqual(await mismatches([[`${card} button[aria-label=Copy] svg`, "color", foreground]]), []);
+    await page.locator(`${card} button[aria-label^=Copy]`).first().hover();
+    assert.deepEqual(await mismatches([[`${card} button[aria-label^=Copy] svg`, "color", foreground]]), []);
   });
 
   test("the confirmation dialog, in a row at 800 pixels and stacked below 640", async () => {
@@ -968,9 +968,9 @@ describe("shell", () => {
     assert.deepEqual(
       await mismatches([
         ["[data-slot=clipboard-item]", "background-color", "oklch(0.205 0 0)"],
-        ["[data-slot=clipboard-item] button[aria-label=Delete]", "background-color", "oklab(0.637 0.214213 0.1014 / 0.6)"],
-        ["[data-slot=clipboard-item] button[aria-label=Copy]", "background-color", "oklab(1 0 0 / 0.045)"],
-        ["[data-slot=clipboard-item] button[aria-label=Copy]", "border-top-color", "oklch(1 0 0 / 0.15)"],
+        ["[data-slot=clipboard-item] button[aria-label^=Delete]", "background-color", "oklab(0.637 0.214213 0.1014 / 0.6)"],
+        ["[data-slot=clipboard-item] button[aria-label^=Copy]", "background-color", "oklab(1 0 0 / 0.045)"],
+        ["[data-slot=clipboard-item] button[aria-label^=Copy]", "border-top-color", "oklch(1 0 0 / 0.15)"],
         ["[data-slot=clipboard-item] p", "color", "oklch(0.708 0 0)"],
         ["[data-sidebar=sidebar]", "background-color", "oklch(0.205 0 0)"],
         ["[data-slot=sidebar-container]", "border-right-color", "oklch(1 0 0 / 0.1)"],
@@ -1049,5 +1049,38 @@ describe("shell", () => {
     assert.deepEqual(await sheet.getByRole("button").allInnerTexts(), ["History", "Settings"], "no close button");
     await page.mouse.click(500, 300);
     await sheet.waitFor({ state: "detached" });
+  });
+});
+
+describe("accessible names", () => {
+  test("the logo and word mark, the search box, the cards' buttons and the limit field", async () => {
+    await open({ items: makeItems(2, { content: (i) => (i === 2 ? `Clip number 2\n${"long text ".repeat(20)}` : `Clip number ${i}`) }) });
+    assert.equal(
+      await page.locator("[data-slot=sidebar-header]").ariaSnapshot(),
+      '- img "Tessel"',
+      "the logo and the word mark read Tessel once",
+    );
+    assert.equal(await page.getByRole("textbox", { name: "Search clipboard content", exact: true }).count(), 1);
+    const names = await page.getByRole("button", { name: /^(Copy|Delete) / }).evaluateAll((buttons) =>
+      buttons.map((b) => b.getAttribute("aria-label")),
+    );
+    assert.deepEqual(names, [
+      'Delete "Clip number 2 long text long text long t…"',
+      'Copy "Clip number 2 long text long text long t…"',
+      'Delete "Clip number 1"',
+      'Copy "Clip number 1"',
+    ]);
+    // The name the accessibility tree gives, not only the attribute.
+    assert.equal(await page.getByRole("button", { name: 'Copy "Clip number 1"', exact: true }).count(), 1);
+
+    await page.getByRole("button", { name: "Settings" }).click();
+    const field = page.getByRole("spinbutton", { name: "Clipboard History Limit", exact: true });
+    await field.waitFor();
+    assert.equal(
+      await field.evaluate((el) => el.ariaDescribedByElements?.map((e) => e.textContent).join(" ") ??
+        document.getElementById(el.getAttribute("aria-describedby")).textContent),
+      "Please enter a number between 1 and 1000",
+    );
+    assert.match(await page.locator("[data-slot=settings-view]").ariaSnapshot(), /- spinbutton "Clipboard History Limit"/);
   });
 });
