@@ -126,6 +126,34 @@ describe("first view", () => {
     assert.equal(await page.evaluate(() => document.documentElement.style.colorScheme), "dark");
   });
 
+  test("shows once the display font and the logo, both inside the page's files, are ready", async () => {
+    page = await browser.context.newPage();
+    await page.route("**/*.js", (route) => route.abort());
+    await page.addInitScript(() => {
+      // What the page holds at the moment it stops hiding the first view.
+      new MutationObserver(() => {
+        const root = document.documentElement;
+        if (root.classList.contains("first-view-pending")) window.__pending = true;
+        else if (window.__pending && !window.__shown) {
+          const logo = document.querySelector("#root img");
+          window.__shown = {
+            font: document.fonts.check("400 1em Anton", "Tessel Clipboard History"),
+            logo: Boolean(logo?.complete && logo.naturalWidth === 512),
+          };
+        }
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ["class"] });
+    });
+    const before = server.served.length;
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.__shown);
+    assert.deepEqual(await page.evaluate(() => window.__shown), { font: true, logo: true });
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).opacity), "1");
+    const fetched = server.served.slice(before).map((file) => path.basename(file));
+    assert.deepEqual(fetched.filter((name) => /\.(png|woff2)$/.test(name)), [], "the logo and the Latin face come inside the page");
+    await shot("first-view-dark");
+  });
+
   test("attaches without errors and asks for the history once with the default range", async () => {
     await open({ items: makeItems(3) });
     assert.deepEqual(problems, []);
