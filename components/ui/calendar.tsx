@@ -111,7 +111,7 @@ function CalendarDayButton({ className, day, modifiers, ...rest }: DayButtonProp
 /** The picker leaves the cells of neighbouring-month days beyond the first or last navigable
  *  month empty; this gives them a day button like every other neighbouring-month day. */
 function SpanEdgeDay({ day, modifiers, children, ...cell }: DayProps) {
-  const { select, classNames } = useDayPicker<{ mode: "range" }>();
+  const { select, classNames, labels } = useDayPicker<{ mode: "range" }>();
   if (!modifiers.hidden || !day.outside) return <td {...cell}>{children}</td>;
   const shown = { ...modifiers, hidden: false };
   return (
@@ -119,6 +119,7 @@ function SpanEdgeDay({ day, modifiers, children, ...cell }: DayProps) {
       <CalendarDayButton
         type="button"
         tabIndex={-1}
+        aria-label={labels.labelDayButton(day.date, shown)}
         className={classNames.day_button}
         day={day}
         modifiers={shown}

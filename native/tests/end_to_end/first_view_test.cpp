@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ struct Scheme {
   const char* gtk_theme;
   bool dark;
 };
+
+void PrintTo(const Scheme& scheme, std::ostream* out) { *out << scheme.name; }
 
 class FirstView : public testing::TestWithParam<Scheme> {};
 

@@ -522,6 +522,7 @@ describe("date-range picker on 30 December 2025", () => {
     // Jan 1 '26 lies inside the starting range; clicking it ends the range there.
     const jan1 = page.locator('[data-day="1/1/2026"]');
     assert.equal(await jan1.getAttribute("data-range-middle"), "true");
+    assert.match(await jan1.getAttribute("aria-label"), /January 1st, 2026/);
     await jan1.click();
     assert.equal((await trigger.innerText()).trim(), "Dec 27 '25 - Jan 1 '26");
   });
