@@ -7,6 +7,23 @@ import { defineConfig, type Plugin } from "vite";
 // the style sheet in css/, images and fonts in media/.
 const STATIC_DIR = "_app/static";
 
+// What the first view paints comes inside the page's own files, so that its first frame is
+// already the finished one: the logo inside the HTML, the Latin subset of the display font
+// inside the style sheet. Every other asset is a file of its own.
+const FIRST_VIEW_ASSETS = ["public/icon.png", "anton-latin-400-normal.woff2"];
+const inlinedInFirstView = (file: string) => FIRST_VIEW_ASSETS.some((name) => file.endsWith(name));
+
+// The logo also stays a file in media/, beside its copy at /icon.png.
+function logoInMedia(): Plugin {
+  return {
+    name: "tessel-logo-in-media",
+    apply: "build",
+    generateBundle() {
+      this.emitFile({ type: "asset", name: "icon.png", source: readFileSync("public/icon.png") });
+    },
+  };
+}
+
 // The not-found page is served both as /404.html and as /404/index.html.
 function notFoundTwin(): Plugin {
   return {
@@ -24,7 +41,7 @@ function notFoundTwin(): Plugin {
 
 export default defineConfig(({ isSsrBuild }) => ({
   publicDir: "public",
-  plugins: [tailwindcss(), notFoundTwin()],
+  plugins: [tailwindcss(), notFoundTwin(), ...(isSsrBuild ? [] : [logoInMedia()])],
   resolve: {
     alias: { "@": fileURLToPath(new URL(".", import.meta.url)) },
   },
@@ -33,8 +50,7 @@ export default defineConfig(({ isSsrBuild }) => ({
     outDir: "out",
     emptyOutDir: true,
     assetsDir: STATIC_DIR,
-    // Every asset becomes its own file (the logo must exist in media/ as well as at /icon.png).
-    assetsInlineLimit: 0,
+    assetsInlineLimit: (file: string) => inlinedInFirstView(file),
     rollupOptions: {
       // Libraries mark their modules "use client"; that marker means nothing in this build.
       onwarn(warning, warn) {

@@ -2,27 +2,14 @@ import "./fonts.css";
 import "./globals.css";
 import { ThemeProvider } from "next-themes";
 import type * as React from "react";
-import { Toaster } from "sonner";
 import { SidebarProvider } from "@/components/ui/sidebar";
+import { Toaster } from "@/components/ui/toaster";
 
 /** Toast host, colour theme and sidebar state around the page. */
 export default function RootLayout({ children }: { children: React.ReactNode }) {
   return (
     <>
-      <Toaster
-        theme="system"
-        position="bottom-right"
-        visibleToasts={3}
-        duration={4000}
-        gap={14}
-        style={
-          {
-            "--normal-bg": "var(--popover)",
-            "--normal-text": "var(--popover-foreground)",
-            "--normal-border": "var(--border)",
-          } as React.CSSProperties
-        }
-      />
+      <Toaster />
       <ThemeProvider attribute="class" defaultTheme="system" enableSystem disableTransitionOnChange>
         <SidebarProvider>{children}</SidebarProvider>
       </ThemeProvider>

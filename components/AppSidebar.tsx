@@ -30,7 +30,8 @@ export function AppSidebar({ activeSection, onSectionChange }: AppSidebarProps) 
         <div className="flex h-8 items-center gap-0.5 px-1">
           <img src={logo} alt="Tessel" width={24} height={24} className="size-6 shrink-0 rounded-sm" />
           {state === "expanded" && (
-            <span className="font-anton text-lg font-bold" data-slot="word-mark">
+            // The logo's letter and the word mark read as one name; the logo's alternative text says it.
+            <span className="font-anton text-lg font-bold" data-slot="word-mark" aria-hidden="true">
               essel
             </span>
           )}

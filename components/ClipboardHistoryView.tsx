@@ -68,6 +68,7 @@ export function ClipboardHistoryView() {
               type="text"
               className="w-80 pl-10"
               placeholder="Search clipboard content..."
+              aria-label="Search clipboard content"
               value={search}
               onChange={(event) => {
                 setSearch(event.target.value);

@@ -16,6 +16,7 @@ import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
 import { Spinner } from "@/components/ui/spinner";
 import { cardDateParts } from "@/lib/card_dates";
+import { entryActionLabel } from "@/lib/entry_label";
 import { invoke } from "@/lib/ipc_bridge";
 import type { ClipboardItem } from "@/lib/types";
 
@@ -58,9 +59,12 @@ export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps
         <span className="p-3">{date}</span>
         <span className="p-3">{time}</span>
       </div>
-      <p className="line-clamp-3 flex-1 px-3 py-6 text-sm leading-5 break-words whitespace-pre-wrap text-muted-foreground transition-colors duration-300 group-hover/card:text-foreground">
-        {item.content}
-      </p>
+      {/* The padding sits outside the clamped text, which would otherwise paint a fourth line into it. */}
+      <div className="flex-1 px-3 py-6" data-slot="clipboard-text">
+        <p className="line-clamp-3 text-sm leading-5 break-words whitespace-pre-wrap text-muted-foreground transition-colors duration-300 group-hover/card:text-foreground">
+          {item.content}
+        </p>
+      </div>
       <div className="flex items-center justify-end gap-2 border-t p-3">
         <AlertDialog>
           <AlertDialogTrigger asChild>
@@ -69,7 +73,7 @@ export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps
               size="icon"
               className="rounded-md text-foreground"
               disabled={deleting}
-              aria-label="Delete"
+              aria-label={entryActionLabel("Delete", item.content)}
             >
               {deleting ? <Spinner /> : <Trash2Icon className="text-foreground" />}
             </Button>
@@ -92,7 +96,13 @@ export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps
             </AlertDialogFooter>
           </AlertDialogContent>
         </AlertDialog>
-        <Button variant="outline" size="icon" className="group/copy rounded-md" onClick={() => void copyItem()} aria-label="Copy">
+        <Button
+          variant="outline"
+          size="icon"
+          className="group/copy rounded-md"
+          onClick={() => void copyItem()}
+          aria-label={entryActionLabel("Copy", item.content)}
+        >
           <CopyIcon className="text-muted-foreground group-hover/copy:text-foreground" />
         </Button>
       </div>

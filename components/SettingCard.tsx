@@ -28,6 +28,18 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
   const [savedValue, setSavedValue] = useState<SettingValue>(() => initialSettingValue(config));
   const [value, setValue] = useState<SettingValue>(() => initialSettingValue(config));
   const [invalid, setInvalid] = useState(false);
+  // A number field whose text is not a number yet (a lone sign while "-5" is being typed): the
+  // browser reports it as empty, and the field must keep showing it rather than snap to 0.
+  const [unfinished, setUnfinished] = useState(false);
+
+  const read = (field: HTMLInputElement) => {
+    if (config.inputType !== "number") {
+      setValue(field.value);
+      return;
+    }
+    setUnfinished(field.value === "" && field.validity.badInput);
+    setValue(parseNumberInput(field.value));
+  };
 
   const save = async () => {
     if (!onSave || isLoading) return;
@@ -51,23 +63,30 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
   return (
     <Card className="w-full gap-0 rounded-md p-0" data-setting={config.id}>
       <div className="flex flex-col gap-4 px-4 py-8">
-        <h2 className="text-xl font-semibold text-foreground">{config.name}</h2>
+        <h2 id={`${config.id}-name`} className="text-xl font-semibold text-foreground">
+          {config.name}
+        </h2>
         <p className="leading-relaxed text-muted-foreground">{config.description}</p>
         <Input
           id={config.id}
           type={config.inputType}
           placeholder={config.placeholder}
-          value={value}
+          value={unfinished ? "" : value}
           readOnly={config.isReadOnly}
           disabled={config.isReadOnly}
           aria-invalid={invalid || undefined}
-          onChange={(event) =>
-            setValue(config.inputType === "number" ? parseNumberInput(event.target.value) : event.target.value)
-          }
+          aria-labelledby={`${config.id}-name`}
+          aria-describedby={config.validation?.message ? `${config.id}-hint` : undefined}
+          onChange={(event) => read(event.target)}
+          // A number field goes from a lone sign to empty without a change of its reported value,
+          // which onChange does not see.
+          onInput={(event) => read(event.currentTarget)}
         />
       </div>
       <div className="flex items-center justify-between border-t p-4">
-        <span className="text-sm text-muted-foreground">{config.validation?.message}</span>
+        <span id={`${config.id}-hint`} className="text-sm text-muted-foreground">
+          {config.validation?.message}
+        </span>
         {!config.isReadOnly && (
           <Button variant="outline" size="sm" className="w-16" disabled={isLoading} onClick={() => void save()}>
             {isLoading ? <Spinner /> : "Save"}

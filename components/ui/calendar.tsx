@@ -1,6 +1,12 @@
 import { ChevronDownIcon, ChevronLeftIcon, ChevronRightIcon } from "lucide-react";
 import type * as React from "react";
-import { DayPicker, getDefaultClassNames } from "react-day-picker";
+import {
+  type DayButtonProps,
+  DayPicker,
+  type DayProps,
+  getDefaultClassNames,
+  useDayPicker,
+} from "react-day-picker";
 import { buttonVariants } from "@/components/ui/button";
 import { cn } from "@/lib/utils";
 
@@ -55,7 +61,9 @@ export function Calendar({ className, classNames, ...props }: React.ComponentPro
         today: cn("rounded-md bg-accent text-accent-foreground data-[selected=true]:rounded-none", d.today),
         outside: cn("text-muted-foreground aria-selected:text-muted-foreground", d.outside),
         disabled: cn("text-muted-foreground opacity-50", d.disabled),
-        hidden: cn("invisible", d.hidden),
+        // Only the neighbouring-month days beyond the navigable span are hidden; they still fill
+        // their week (see SpanEdgeDay).
+        hidden: d.hidden,
         ...classNames,
       }}
       components={{
@@ -64,30 +72,61 @@ export function Calendar({ className, classNames, ...props }: React.ComponentPro
             orientation === "left" ? ChevronLeftIcon : orientation === "right" ? ChevronRightIcon : ChevronDownIcon;
           return <Icon className={cn("size-4", chevronClass)} {...rest} />;
         },
-        DayButton: ({ className: dayClass, day, modifiers, ...rest }) => (
-          <button
-            data-day={day.date.toLocaleDateString("en-US")}
-            data-selected-single={
-              modifiers.selected && !modifiers.range_start && !modifiers.range_end && !modifiers.range_middle
-            }
-            data-range-start={modifiers.range_start}
-            data-range-end={modifiers.range_end}
-            data-range-middle={modifiers.range_middle}
-            className={cn(
-              buttonVariants({ variant: "ghost", size: "icon" }),
-              "flex aspect-square size-auto w-full min-w-(--cell-size) flex-col gap-1 leading-none font-normal",
-              "data-[selected-single=true]:bg-primary data-[selected-single=true]:text-primary-foreground",
-              "data-[range-start=true]:rounded-md data-[range-start=true]:rounded-r-none data-[range-start=true]:bg-primary data-[range-start=true]:text-primary-foreground",
-              "data-[range-end=true]:rounded-md data-[range-end=true]:rounded-l-none data-[range-end=true]:bg-primary data-[range-end=true]:text-primary-foreground",
-              "data-[range-middle=true]:rounded-none data-[range-middle=true]:bg-accent data-[range-middle=true]:text-accent-foreground",
-              "data-[range-start=true]:data-[range-end=true]:rounded-md",
-              dayClass,
-            )}
-            {...rest}
-          />
-        ),
+        DayButton: CalendarDayButton,
+        Day: SpanEdgeDay,
       }}
       {...props}
     />
+  );
+}
+
+function CalendarDayButton({ className, day, modifiers, ...rest }: DayButtonProps) {
+  return (
+    <button
+      data-day={day.date.toLocaleDateString("en-US")}
+      data-selected-single={
+        modifiers.selected && !modifiers.range_start && !modifiers.range_end && !modifiers.range_middle
+      }
+      data-range-start={modifiers.range_start}
+      data-range-end={modifiers.range_end}
+      data-range-middle={modifiers.range_middle}
+      className={cn(
+        buttonVariants({ variant: "ghost", size: "icon" }),
+        "flex aspect-square size-auto w-full min-w-(--cell-size) flex-col gap-1 leading-none font-normal",
+        day.outside && "text-muted-foreground",
+        "data-[selected-single=true]:bg-primary data-[selected-single=true]:text-primary-foreground",
+        "data-[range-start=true]:rounded-md data-[range-start=true]:rounded-r-none data-[range-start=true]:bg-primary data-[range-start=true]:text-primary-foreground",
+        "data-[range-end=true]:rounded-md data-[range-end=true]:rounded-l-none data-[range-end=true]:bg-primary data-[range-end=true]:text-primary-foreground",
+        "data-[range-middle=true]:rounded-none data-[range-middle=true]:bg-accent",
+        // Neighbouring-month days keep the muted-foreground colour in the middle of a range as well.
+        day.outside ? "data-[range-middle=true]:text-muted-foreground" : "data-[range-middle=true]:text-accent-foreground",
+        "data-[range-start=true]:data-[range-end=true]:rounded-md",
+        className,
+      )}
+      {...rest}
+    />
+  );
+}
+
+/** The picker leaves the cells of neighbouring-month days beyond the first or last navigable
+ *  month empty; this gives them a day button like every other neighbouring-month day. */
+function SpanEdgeDay({ day, modifiers, children, ...cell }: DayProps) {
+  const { select, classNames, labels } = useDayPicker<{ mode: "range" }>();
+  if (!modifiers.hidden || !day.outside) return <td {...cell}>{children}</td>;
+  const shown = { ...modifiers, hidden: false };
+  return (
+    <td {...cell} data-hidden={undefined}>
+      <CalendarDayButton
+        type="button"
+        tabIndex={-1}
+        aria-label={labels.labelDayButton(day.date, shown)}
+        className={classNames.day_button}
+        day={day}
+        modifiers={shown}
+        onClick={(event) => select?.(day.date, shown, event)}
+      >
+        {day.date.getDate()}
+      </CalendarDayButton>
+    </td>
   );
 }

@@ -1,5 +1,6 @@
 // One run of the real program as a user meets it: texts copied elsewhere show up as cards, a card
-// copies its text back, a card is deleted from tessel.db, and a new limit reaches settings.json.
+// copies its text back, a card is deleted from tessel.db, a negative limit is refused in the page and
+// a new limit reaches settings.json.
 // The window sits at the top left of a display without a window manager, so the page's controls
 // are at fixed points of the 800 x 600 view. Screenshots go to artifacts/end-to-end-screenshots/.
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ constexpr Mark kSidebarDimmed{{20, 580}, 0x7D7D7D};     // under the dialog's ov
 constexpr Mark kSidebarClear{{20, 580}, 0xFAFAFA};
 constexpr Mark kSettingsDivider{{400, 293}, 0xE5E5E5};  // the settings card, once the limit arrived
 constexpr Mark kSaveBorder{{703, 326}, 0xE5E5E5};
+constexpr Mark kLimitRefused{{500, 225}, 0xE7000B};  // the limit field's border, marked invalid
 
 bool shows(X11Client& client, XWindowId window, std::initializer_list<Mark> marks) {
   for (const Mark& mark : marks) {
@@ -119,6 +121,19 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   // A saved limit reaches settings.json and the trigger.
   click_at(display, kSettings.x, kSettings.y);
   ASSERT_TRUE(settled({kSettingsDivider, kSaveBorder})) << "the settings view did not show";
+  // A negative typed key by key is refused in the page: nothing reaches settings.json or the trigger.
+  const std::string stored = read_file(settings);
+  click_at(display, kLimitInput.x, kLimitInput.y);
+  press_keys(display, "ctrl+a");
+  press_keys(display, "minus");
+  type_text(display, "5");
+  click_at(display, kSave.x, kSave.y);
+  ASSERT_TRUE(settled({kLimitRefused})) << "the limit field was not marked invalid";
+  save_screenshot(display, kScreenshots / "settings-refused.png", 800, 600);
+  EXPECT_EQ(read_file(settings), stored);
+  EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 100;"),
+            std::string::npos);
+
   click_at(display, kLimitInput.x, kLimitInput.y);
   press_keys(display, "ctrl+a");
   type_text(display, "250");

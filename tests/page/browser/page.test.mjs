@@ -107,7 +107,51 @@ describe("first view", () => {
     );
     assert.ok(await page.getByRole("button", { name: "History" }).isVisible());
     assert.equal(await page.evaluate(() => document.documentElement.className), "dark");
+    // The body carries the two font variables and grey-scale smoothing.
+    const body = await page.evaluate(() => {
+      const style = getComputedStyle(document.body);
+      return {
+        classes: [...document.body.classList],
+        sans: style.getPropertyValue("--font-sans-family"),
+        anton: style.getPropertyValue("--font-anton-family"),
+        family: style.fontFamily,
+        smoothing: style.getPropertyValue("-webkit-font-smoothing"),
+      };
+    });
+    assert.deepEqual(body.classes, ["font-sans-variable", "font-anton-variable", "antialiased"]);
+    assert.match(body.sans, /^ui-sans-serif, system-ui, sans-serif/);
+    assert.match(body.anton, /^"Anton", ui-sans-serif/);
+    assert.match(body.family, /^ui-sans-serif, system-ui, sans-serif/);
+    assert.equal(body.smoothing, "antialiased");
     assert.equal(await page.evaluate(() => document.documentElement.style.colorScheme), "dark");
+  });
+
+  test("shows once the display font and the logo, both inside the page's files, are ready", async () => {
+    page = await browser.context.newPage();
+    await page.route("**/*.js", (route) => route.abort());
+    await page.addInitScript(() => {
+      // What the page holds at the moment it stops hiding the first view.
+      new MutationObserver(() => {
+        const root = document.documentElement;
+        if (root.classList.contains("first-view-pending")) window.__pending = true;
+        else if (window.__pending && !window.__shown) {
+          const logo = document.querySelector("#root img");
+          window.__shown = {
+            font: document.fonts.check("400 1em Anton", "Tessel Clipboard History"),
+            logo: Boolean(logo?.complete && logo.naturalWidth === 512),
+          };
+        }
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ["class"] });
+    });
+    const before = server.served.length;
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.__shown);
+    assert.deepEqual(await page.evaluate(() => window.__shown), { font: true, logo: true });
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).opacity), "1");
+    const fetched = server.served.slice(before).map((file) => path.basename(file));
+    assert.deepEqual(fetched.filter((name) => /\.(png|woff2)$/.test(name)), [], "the logo and the Latin face come inside the page");
+    await shot("first-view-dark");
   });
 
   test("attaches without errors and asks for the history once with the default range", async () => {
@@ -218,14 +262,53 @@ describe("history view", () => {
     const lines = Array.from({ length: 10 }, (_, i) => `line ${i + 1}`).join("\n");
     await open({ items: makeItems(1, { content: () => lines }) });
     const text = cards().first().locator("p");
-    const { height, lineHeight } = await text.evaluate((el) => ({
-      height: el.scrollHeight > el.clientHeight,
-      lineHeight: getComputedStyle(el).webkitLineClamp,
+    const { cut, clamp } = await text.evaluate((el) => ({
+      cut: el.scrollHeight > el.clientHeight,
+      clamp: getComputedStyle(el).webkitLineClamp,
     }));
-    assert.equal(lineHeight, "3");
-    assert.ok(height, "the rest of the text is cut");
+    assert.equal(clamp, "3");
+    assert.ok(cut, "the rest of the text is cut");
     // Three 1.25rem lines between 1.5rem of space above and below.
-    assert.equal(await text.evaluate((el) => el.clientHeight), 3 * 20 + 2 * 24);
+    assert.equal(await text.evaluate((el) => el.clientHeight), 3 * 20);
+    assert.equal(await cards().first().locator("[data-slot=clipboard-text]").evaluate((el) => el.clientHeight), 3 * 20 + 2 * 24);
+  });
+
+  test("a clamped text paints nothing below its third line, in both themes", async () => {
+    const texts = {
+      "ten lines": Array.from({ length: 10 }, (_, i) => `line ${i + 1}`).join("\n"),
+      "a long sentence": "The quick brown fox jumps over the lazy dog and keeps running far beyond the edge of the card. ".repeat(3),
+      "5000 characters with blanks": "lorem ipsum ".repeat(417).slice(0, 5000),
+      "5000 characters without blanks": "x".repeat(5000),
+    };
+    const names = Object.keys(texts);
+    // Four cards in one row pair, so each one is stretched to the tallest card's height as well.
+    const items = names.map((name, i) => ({ ...makeItems(1)[0], id: i + 1, content: texts[name] }));
+    for (const colorScheme of ["light", "dark"]) {
+      await page?.close();
+      await open({ items }, { colorScheme });
+      const found = await page.evaluate(() =>
+        [...document.querySelectorAll("[data-slot=clipboard-item] p")].map((p) => {
+          const style = getComputedStyle(p);
+          const firstLineTop = p.getBoundingClientRect().top + parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop);
+          const thirdLineBottom = firstLineTop + 3 * parseFloat(style.lineHeight);
+          // The lowest point at which anything of the text can still be painted: the tightest
+          // clip of the text or its ancestors.
+          let paintBottom = Infinity;
+          for (let el = p; el; el = el.parentElement) {
+            if (getComputedStyle(el).overflowY === "visible") continue;
+            const box = el.getBoundingClientRect();
+            paintBottom = Math.min(paintBottom, box.bottom - parseFloat(getComputedStyle(el).borderBottomWidth));
+          }
+          return { content: p.textContent.slice(0, 20), thirdLineBottom, paintBottom, ellipsis: p.scrollHeight > p.clientHeight };
+        }),
+      );
+      for (const [i, { thirdLineBottom, paintBottom, ellipsis }] of found.entries()) {
+        const what = `${names[i]}, ${colorScheme}`;
+        assert.ok(ellipsis, `${what}: the text is cut`);
+        assert.ok(Math.abs(paintBottom - thirdLineBottom) < 0.5, `${what}: painted to ${paintBottom}, third line ends at ${thirdLineBottom}`);
+      }
+      await shot(`clamped-cards-${colorScheme}`);
+    }
   });
 
   test("the card shows its first-seen date and time", async () => {
@@ -271,6 +354,26 @@ describe("history view", () => {
     assert.deepEqual(await mismatches([["[data-sonner-toast]", "background-color", "oklch(1 0 0)"]]), []);
     await page.keyboard.press("Alt+t");
     assert.ok(await list.evaluate((el) => el === document.activeElement));
+  });
+
+  test("toasts leave on time after Alt+T and a click elsewhere", async () => {
+    await open({ items: makeItems(2) });
+    await cards().first().getByRole("button", { name: "Copy" }).click();
+    await toast("Copied to clipboard!").waitFor();
+    await page.keyboard.press("Alt+t");
+    await page.locator("h1").click();
+    // Four seconds, with room for a slow machine: the toast must go, not stay.
+    await toast("Copied to clipboard!").waitFor({ state: "detached", timeout: 15000 });
+
+    // The same after pressing a toast and letting go elsewhere.
+    await cards().nth(1).getByRole("button", { name: "Copy" }).click();
+    const shown = toast("Copied to clipboard!");
+    await shown.waitFor();
+    await shown.hover();
+    await page.mouse.down();
+    await page.locator("h1").hover();
+    await page.mouse.up();
+    await shown.waitFor({ state: "detached", timeout: 15000 });
   });
 });
 
@@ -347,6 +450,81 @@ describe("date-range picker", () => {
     const history = await calls("get_clipboard_history");
     assert.deepEqual(history[2].args.filter, {});
     await shot("date-picker");
+  });
+});
+
+describe("date-range picker on 30 December 2025", () => {
+  const now = new Date(2025, 11, 30, 12, 0);
+  const muted = "oklch(0.556 0 0)";
+
+  /** The weeks of a month as the calendar should show them: Sunday to Saturday, from the week of
+   *  the 1st to the week of the last day, as [month number, day] pairs. */
+  function expectedWeeks(year, month) {
+    const first = new Date(year, month, 1);
+    const last = new Date(year, month + 1, 0);
+    const weeks = [];
+    for (let d = new Date(year, month, 1 - first.getDay()); d <= last; ) {
+      const week = [];
+      for (let i = 0; i < 7; i++, d = new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1)) {
+        week.push(`${d.getMonth() + 1}/${d.getDate()}`);
+      }
+      weeks.push(week);
+    }
+    return weeks;
+  }
+
+  test("every month of this year and the last fills its first and last weeks with muted neighbouring days", async () => {
+    await open({ items: makeItems(1) }, { now });
+    const trigger = page.locator("#dates");
+    assert.equal((await trigger.innerText()).trim(), "Dec 27 '25 - Jan 2 '26");
+    await trigger.click();
+    const previous = page.getByRole("button", { name: /previous/i });
+    const wrong = [];
+    for (let k = 0; k < 24; k++) {
+      const year = 2025 - Math.floor(k / 12);
+      const month = 11 - (k % 12);
+      const caption = new Date(year, month, 1).toLocaleString("en-US", { month: "long", year: "numeric" });
+      await page.locator(`[role=grid][aria-label="${caption}"]`).waitFor();
+      const shown = await page.evaluate(() =>
+        [...document.querySelectorAll("[role=grid] .rdp-week")].map((week) =>
+          [...week.querySelectorAll("td")].map((td) => {
+            const button = td.querySelector("button");
+            const style = button && getComputedStyle(button);
+            return {
+              day: button ? button.dataset.day.replace(/\/\d+$/, "") : "",
+              text: td.innerText.trim(),
+              visible: Boolean(button) && style.visibility === "visible" && button.getBoundingClientRect().width > 0,
+              outside: td.hasAttribute("data-outside"),
+              end: button?.dataset.rangeStart === "true" || button?.dataset.rangeEnd === "true",
+              color: style?.color,
+            };
+          }),
+        ),
+      );
+      const weeks = expectedWeeks(year, month);
+      if (JSON.stringify(shown.map((w) => w.map((c) => c.day))) !== JSON.stringify(weeks)) {
+        wrong.push([caption, "days", shown.map((w) => w.map((c) => c.day).join(" "))]);
+      }
+      for (const cell of shown.flat()) {
+        if (!cell.visible || cell.text !== cell.day.split("/")[1]) wrong.push([caption, cell.day, "not shown", cell.text]);
+        if (cell.outside && !cell.end && cell.color !== muted) wrong.push([caption, cell.day, cell.color]);
+      }
+      if (k === 0) await shot("date-picker-last-month");
+      await previous.click();
+    }
+    assert.deepEqual(wrong, []);
+  });
+
+  test("a neighbouring day beyond the last month is picked like any other", async () => {
+    await open({ items: makeItems(1) }, { now });
+    const trigger = page.locator("#dates");
+    await trigger.click();
+    // Jan 1 '26 lies inside the starting range; clicking it ends the range there.
+    const jan1 = page.locator('[data-day="1/1/2026"]');
+    assert.equal(await jan1.getAttribute("data-range-middle"), "true");
+    assert.match(await jan1.getAttribute("aria-label"), /January 1st, 2026/);
+    await jan1.click();
+    assert.equal((await trigger.innerText()).trim(), "Dec 27 '25 - Jan 1 '26");
   });
 });
 
@@ -499,6 +677,62 @@ describe("settings", () => {
     assert.equal(await input.inputValue(), "-5");
   });
 
+  test("typed key by key, a sign stays in the field and a negative is refused", async () => {
+    const input = await openSettings({});
+    const save = page.getByRole("button", { name: "Save" });
+    // Each row: the keys typed over the selected value, then the field after each key.
+    const rows = [
+      ["-5", ["-", "-5"]],
+      ["-50", ["-", "-5", "-50"]],
+      ["+7", ["+", "7"]],
+    ];
+    for (const [keys, shown] of rows) {
+      await input.selectText();
+      const seen = [];
+      for (const key of keys) {
+        await page.keyboard.press(key);
+        // The text the field shows, sign included (a number field reports a lone sign as "").
+        seen.push(await input.evaluate((el) => (el.validity.badInput ? "(unfinished)" : el.value)));
+      }
+      const expected = shown.map((text) => (text === "-" || text === "+" ? "(unfinished)" : text));
+      assert.deepEqual(seen, expected, `typing ${keys}`);
+      if (keys !== "+7") {
+        await save.click();
+        assert.equal(await input.getAttribute("aria-invalid"), "true", `${keys} is refused`);
+        assert.equal(await input.inputValue(), keys);
+      }
+    }
+    assert.equal((await calls("update_trigger_limit")).length, 0);
+    assert.equal(await page.locator("[data-sonner-toast]").count(), 0);
+
+    // A lone sign is 0 until a digit follows: Save refuses it too.
+    await input.selectText();
+    await page.keyboard.press("-");
+    await save.click();
+    assert.equal(await input.getAttribute("aria-invalid"), "true");
+
+    await input.selectText();
+    await page.keyboard.press("Backspace");
+    assert.equal(await input.inputValue(), "0", "an emptied field shows 0");
+    await input.selectText();
+    for (const key of "250") await page.keyboard.press(key);
+    assert.equal(await input.inputValue(), "250");
+    await save.click();
+    await toast("Trigger limit updated successfully").waitFor();
+    assert.deepEqual((await calls("update_trigger_limit")).map((c) => c.args), [{ newLimit: 250 }]);
+  });
+
+  test("a pasted negative is refused", async () => {
+    const input = await openSettings({});
+    await input.selectText();
+    await page.evaluate(() => navigator.clipboard.writeText("-5"));
+    await page.keyboard.press("Control+v");
+    assert.equal(await input.inputValue(), "-5");
+    await page.getByRole("button", { name: "Save" }).click();
+    assert.equal(await input.getAttribute("aria-invalid"), "true");
+    assert.equal((await calls("update_trigger_limit")).length, 0);
+  });
+
   test("shows nothing until the stored limit arrives", async () => {
     await open({ limit: 42, delay: { get_trigger_limit_from_store: 600 } });
     await page.getByRole("button", { name: "Settings" }).click();
@@ -605,21 +839,22 @@ describe("look", () => {
         [`${card} > div:first-child span`, "color", muted],
         [`${card} p`, "font-size", "14px"],
         [`${card} p`, "line-height", "20px"],
-        [`${card} p`, "padding-top", "24px"],
-        [`${card} p`, "padding-left", "12px"],
+        [`${card} [data-slot=clipboard-text]`, "padding-top", "24px"],
+        [`${card} [data-slot=clipboard-text]`, "padding-bottom", "24px"],
+        [`${card} [data-slot=clipboard-text]`, "padding-left", "12px"],
         [`${card} p`, "color", muted],
         [`${card} p`, "transition-duration", "0.3s"],
         [`${card} > div:last-child`, "border-top-width", "1px"],
         [`${card} > div:last-child`, "padding-top", "12px"],
         [`${card} > div:last-child`, "column-gap", "8px"],
         [`${card} > div:last-child`, "justify-content", "flex-end"],
-        [`${card} button[aria-label=Delete]`, "width", "36px"],
-        [`${card} button[aria-label=Delete]`, "height", "36px"],
-        [`${card} button[aria-label=Delete]`, "background-color", "oklch(0.577 0.245 27.325)"],
-        [`${card} button[aria-label=Delete] svg`, "color", foreground],
-        [`${card} button[aria-label=Copy]`, "width", "36px"],
-        [`${card} button[aria-label=Copy]`, "border-top-width", "1px"],
-        [`${card} button[aria-label=Copy] svg`, "color", muted],
+        [`${card} button[aria-label^=Delete]`, "width", "36px"],
+        [`${card} button[aria-label^=Delete]`, "height", "36px"],
+        [`${card} button[aria-label^=Delete]`, "background-color", "oklch(0.577 0.245 27.325)"],
+        [`${card} button[aria-label^=Delete] svg`, "color", foreground],
+        [`${card} button[aria-label^=Copy]`, "width", "36px"],
+        [`${card} button[aria-label^=Copy]`, "border-top-width", "1px"],
+        [`${card} button[aria-label^=Copy] svg`, "color", muted],
         ["nav[aria-label=Pages]", "column-gap", "8px"],
         ["nav[aria-label=Pages] > div", "column-gap", "4px"],
         ["[aria-current=page]", "width", "32px"],
@@ -643,8 +878,8 @@ describe("look", () => {
     await page.locator(card).first().hover();
     await page.waitForTimeout(400);
     assert.deepEqual(await mismatches([[`${card} p`, "color", foreground]]), [], "the hovered card's text darkens");
-    await page.locator(`${card} button[aria-label=Copy]`).first().hover();
-    assert.deepEqual(await mismatches([[`${card} button[aria-label=Copy] svg`, "color", foreground]]), []);
+    await page.locator(`${card} button[aria-label^=Copy]`).first().hover();
+    assert.deepEqual(await mismatches([[`${card} button[aria-label^=Copy] svg`, "color", foreground]]), []);
   });
 
   test("the confirmation dialog, in a row at 800 pixels and stacked below 640", async () => {
@@ -762,9 +997,9 @@ describe("shell", () => {
     assert.deepEqual(
       await mismatches([
         ["[data-slot=clipboard-item]", "background-color", "oklch(0.205 0 0)"],
-        ["[data-slot=clipboard-item] button[aria-label=Delete]", "background-color", "oklab(0.637 0.214213 0.1014 / 0.6)"],
-        ["[data-slot=clipboard-item] button[aria-label=Copy]", "background-color", "oklab(1 0 0 / 0.045)"],
-        ["[data-slot=clipboard-item] button[aria-label=Copy]", "border-top-color", "oklch(1 0 0 / 0.15)"],
+        ["[data-slot=clipboard-item] button[aria-label^=Delete]", "background-color", "oklab(0.637 0.214213 0.1014 / 0.6)"],
+        ["[data-slot=clipboard-item] button[aria-label^=Copy]", "background-color", "oklab(1 0 0 / 0.045)"],
+        ["[data-slot=clipboard-item] button[aria-label^=Copy]", "border-top-color", "oklch(1 0 0 / 0.15)"],
         ["[data-slot=clipboard-item] p", "color", "oklch(0.708 0 0)"],
         ["[data-sidebar=sidebar]", "background-color", "oklch(0.205 0 0)"],
         ["[data-slot=sidebar-container]", "border-right-color", "oklch(1 0 0 / 0.1)"],
@@ -843,5 +1078,38 @@ describe("shell", () => {
     assert.deepEqual(await sheet.getByRole("button").allInnerTexts(), ["History", "Settings"], "no close button");
     await page.mouse.click(500, 300);
     await sheet.waitFor({ state: "detached" });
+  });
+});
+
+describe("accessible names", () => {
+  test("the logo and word mark, the search box, the cards' buttons and the limit field", async () => {
+    await open({ items: makeItems(2, { content: (i) => (i === 2 ? `Clip number 2\n${"long text ".repeat(20)}` : `Clip number ${i}`) }) });
+    assert.equal(
+      await page.locator("[data-slot=sidebar-header]").ariaSnapshot(),
+      '- img "Tessel"',
+      "the logo and the word mark read Tessel once",
+    );
+    assert.equal(await page.getByRole("textbox", { name: "Search clipboard content", exact: true }).count(), 1);
+    const names = await page.getByRole("button", { name: /^(Copy|Delete) / }).evaluateAll((buttons) =>
+      buttons.map((b) => b.getAttribute("aria-label")),
+    );
+    assert.deepEqual(names, [
+      'Delete "Clip number 2 long text long text long t…"',
+      'Copy "Clip number 2 long text long text long t…"',
+      'Delete "Clip number 1"',
+      'Copy "Clip number 1"',
+    ]);
+    // The name the accessibility tree gives, not only the attribute.
+    assert.equal(await page.getByRole("button", { name: 'Copy "Clip number 1"', exact: true }).count(), 1);
+
+    await page.getByRole("button", { name: "Settings" }).click();
+    const field = page.getByRole("spinbutton", { name: "Clipboard History Limit", exact: true });
+    await field.waitFor();
+    assert.equal(
+      await field.evaluate((el) => el.ariaDescribedByElements?.map((e) => e.textContent).join(" ") ??
+        document.getElementById(el.getAttribute("aria-describedby")).textContent),
+      "Please enter a number between 1 and 1000",
+    );
+    assert.match(await page.locator("[data-slot=settings-view]").ariaSnapshot(), /- spinbutton "Clipboard History Limit"/);
   });
 });

@@ -32,6 +32,40 @@ void set_default_window_icon(const WindowIcon& icon) {
   g_bytes_unref(pixels);
 }
 
+namespace {
+
+// The page follows the colour scheme the web view reports, which WebKitGTK takes from the GTK
+// settings and GTK_THEME in this order.
+bool prefers_dark_scheme() {
+  gboolean prefer_dark = FALSE;
+  char* theme_name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme_name, nullptr);
+  const bool dark_theme = theme_name && g_str_has_suffix(theme_name, "-dark");
+  g_free(theme_name);
+  if (prefer_dark || dark_theme) return true;
+  const char* env_theme = g_getenv("GTK_THEME");
+  return env_theme && g_str_has_suffix(env_theme, ":dark");
+}
+
+// Window and web view start in the page's own background colour, so that nothing lighter or
+// darker shows before the page's first frame.
+void paint_page_background(GtkWidget* window, WebKitWebView* web_view) {
+  // The page's background colour in its light and dark themes.
+  const std::string colour = prefers_dark_scheme() ? "#0a0a0a" : "#ffffff";
+  GdkRGBA background;
+  gdk_rgba_parse(&background, colour.c_str());
+  webkit_web_view_set_background_color(web_view, &background);
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rule = "window { background-color: " + colour + "; }";
+  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
+}  // namespace
+
 void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebContext* web_context,
                  const PluginRouter& router) {
   WebKitSettings* settings = webkit_settings_new();
@@ -75,6 +109,7 @@ void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebCo
   if (config.fullscreen) gtk_window_fullscreen(w);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+  paint_page_background(window, web_view);
   g_signal_connect(window, "destroy",
                    G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<WebViewWindow*>(data)->window = nullptr; }),
                    &out);
