@@ -2,14 +2,31 @@
 
 namespace tessel::shell {
 
-std::string_view bridge_script() {
-  // The reply arrives as one JSON text; a failure rejects with the error text itself.
+// The page's half, in the page's own script world: invoke() hands the message to the bridge's world
+// through an event on the document, which only this document's scripts can reach, and waits for
+// the reply event with the same number. The reply arrives as one JSON text; a failure rejects with
+// the error text itself.
+std::string_view bridge_page_script() {
   static constexpr std::string_view script = R"js((() => {
   if (window.__TESSEL_IPC__) return;
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessel_ipc;
-  if (!handler) return;
+  const pending = new Map();
+  let last = 0;
+  document.addEventListener("tessel-ipc-reply", (event) => {
+    const detail = String(event.detail);
+    const space = detail.indexOf(" ");
+    const id = space < 0 ? detail : detail.slice(0, space);
+    const settle = pending.get(id);
+    if (!settle) return;
+    pending.delete(id);
+    settle(space < 0 ? undefined : detail.slice(space + 1));
+  });
+  const post = (message) => new Promise((settle) => {
+    const id = String(++last);
+    pending.set(id, settle);
+    document.dispatchEvent(new CustomEvent("tessel-ipc-call", { detail: id + " " + message }));
+  });
   const invoke = async (command, args = {}) => {
-    const reply = await handler.postMessage(JSON.stringify({ cmd: command, args }));
+    const reply = await post(JSON.stringify({ cmd: command, args }));
     if (typeof reply !== "string") throw "No reply for command " + command;
     const answer = JSON.parse(reply);
     if (answer.ok) return answer.value;
@@ -20,6 +37,25 @@ std::string_view bridge_script() {
     writable: false,
     enumerable: false,
     configurable: false,
+  });
+})();
+)js";
+  return script;
+}
+
+// The bridge's half, in its own script world, the only world that sees the message handler.
+std::string_view bridge_world_script() {
+  static constexpr std::string_view script = R"js((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessel_ipc;
+  if (!handler) return;
+  document.addEventListener("tessel-ipc-call", (event) => {
+    const detail = String(event.detail);
+    const space = detail.indexOf(" ");
+    if (space < 0) return;
+    const id = detail.slice(0, space);
+    const answer = (reply) => document.dispatchEvent(
+      new CustomEvent("tessel-ipc-reply", { detail: typeof reply === "string" ? id + " " + reply : id }));
+    handler.postMessage(detail.slice(space + 1)).then(answer, () => answer(undefined));
   });
 })();
 )js";

@@ -53,11 +53,8 @@ return JSON.stringify(results);
 
 // Runs in a page from another origin.
 constexpr const char* kForeignPageScript = R"js(
-const results = { bridge: typeof window.__TESSEL_IPC__ };
-const handler = window.webkit.messageHandlers.tessel_ipc;
-results.direct = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "echo", args: {} })));
-results.directPlugin = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "plugin:app|version", args: {} })));
-return JSON.stringify(results);
+const handlers = window.webkit && window.webkit.messageHandlers;
+return JSON.stringify({ bridge: typeof window.__TESSEL_IPC__, handler: typeof (handlers && handlers.tessel_ipc) });
 )js";
 
 struct Driver {
@@ -269,11 +266,7 @@ TEST_F(ShellRun, ForeignPagesGetNoBridgeAndNoAnswers) {
   const nlohmann::json r = results_in(*output_);
   ASSERT_TRUE(r.is_object()) << *output_;
   const nlohmann::json& foreign = r["foreign"];
-  EXPECT_EQ(foreign["bridge"], "undefined");
-  EXPECT_EQ(foreign["direct"],
-            (nlohmann::json{{"ok", false}, {"error", "Command calls are accepted from the application's own page only"}}));
-  EXPECT_EQ(foreign["directPlugin"],
-            (nlohmann::json{{"ok", false}, {"error", "Command plugin:app|version not allowed by ACL"}}));
+  EXPECT_EQ(foreign, (nlohmann::json{{"bridge", "undefined"}, {"handler", "undefined"}}));
 }
 
 TEST_F(ShellRun, RunsPluginsWindowSetupHookAndExitWorkInOrder) {
