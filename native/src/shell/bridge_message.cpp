@@ -1,5 +1,7 @@
 #include "shell/bridge_message.h"
 
+#include "shell/json_text.h"
+
 namespace tessel::shell {
 
 // The page's half, in the page's own script world: invoke() hands the message to the bridge's world
@@ -63,13 +65,14 @@ std::string_view bridge_world_script() {
 }
 
 Result<CommandCall> parse_bridge_message(std::string_view message) {
-  const nlohmann::json parsed = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return fail("invalid command message: not a JSON object");
-  const auto cmd = parsed.find("cmd");
-  if (cmd == parsed.end() || !cmd->is_string()) return fail("invalid command message: no command name");
+  auto parsed = read_json_text<nlohmann::json>(message);
+  if (!parsed) return fail("invalid command message: " + parsed.error());
+  if (!parsed->is_object()) return fail("invalid command message: not a JSON object");
+  const auto cmd = parsed->find("cmd");
+  if (cmd == parsed->end() || !cmd->is_string()) return fail("invalid command message: no command name");
   CommandCall call;
   call.name = cmd->get<std::string>();
-  if (const auto args = parsed.find("args"); args != parsed.end() && !args->is_null()) call.args = *args;
+  if (auto args = parsed->find("args"); args != parsed->end() && !args->is_null()) call.args = std::move(*args);
   return call;
 }
 

@@ -46,6 +46,21 @@ const served = async (path) => {
 results.page = await served("/index.html");
 results.encodedDot = await served("/index%2Ehtml");
 results.mistypedScript = await served("/_app/static/chunks/missing-0000.js");
+// Messages nested far too deep, posted as raw text into the bridge's channel.
+const raw = (id, text) => new Promise((resolve) => {
+  const listener = (event) => {
+    const detail = String(event.detail);
+    if (!detail.startsWith(id + " ")) return;
+    document.removeEventListener("tessel-ipc-reply", listener);
+    resolve(JSON.parse(detail.slice(id.length + 1)));
+  };
+  document.addEventListener("tessel-ipc-reply", listener);
+  document.dispatchEvent(new CustomEvent("tessel-ipc-call", { detail: id + " " + text }));
+});
+const nested = (depth) => "[".repeat(depth) + "]".repeat(depth);
+results.deepArgs = await raw("deep-args", '{"cmd":"echo","args":' + nested(300000) + "}");
+results.deepLabel = await raw("deep-label", '{"cmd":"plugin:window|title","args":{"label":' + nested(80000) + "}}");
+results.afterDeep = await outcome(() => ipc.invoke("plugin:window|title"));
 window.__TESSEL_IPC__ = null;
 results.keptAfterAssignment = window.__TESSEL_IPC__ === ipc;
 return JSON.stringify(results);
@@ -251,6 +266,11 @@ TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
             (nlohmann::json{disabled, done, enabled, done, disabled,
                             {{"rejected", "Command plugin:autostart|nope not allowed by ACL"}, {"type", "string"}}}));
   EXPECT_EQ(app["keptAfterAssignment"], true);
+  // Too deep to read: an error reply, and the page goes on.
+  const nlohmann::json too_deep{{"ok", false}, {"error", "invalid command message: nested deeper than 512 levels"}};
+  EXPECT_EQ(app["deepArgs"], too_deep);
+  EXPECT_EQ(app["deepLabel"], too_deep);
+  EXPECT_EQ(app["afterDeep"], (nlohmann::json{{"resolved", "tessel"}}));
 }
 
 TEST_F(ShellRun, TheSchemeServesThePageForUnknownPathsTypedByThePath) {
