@@ -1,15 +1,34 @@
 #include "shell/bridge_message.h"
 
+#include "shell/json_text.h"
+
 namespace tessel::shell {
 
-std::string_view bridge_script() {
-  // The reply arrives as one JSON text; a failure rejects with the error text itself.
+// The page's half, in the page's own script world: invoke() hands the message to the bridge's world
+// through an event on the document, which only this document's scripts can reach, and waits for
+// the reply event with the same number. The reply arrives as one JSON text; a failure rejects with
+// the error text itself.
+std::string_view bridge_page_script() {
   static constexpr std::string_view script = R"js((() => {
   if (window.__TESSEL_IPC__) return;
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessel_ipc;
-  if (!handler) return;
+  const pending = new Map();
+  let last = 0;
+  document.addEventListener("tessel-ipc-reply", (event) => {
+    const detail = String(event.detail);
+    const space = detail.indexOf(" ");
+    const id = space < 0 ? detail : detail.slice(0, space);
+    const settle = pending.get(id);
+    if (!settle) return;
+    pending.delete(id);
+    settle(space < 0 ? undefined : detail.slice(space + 1));
+  });
+  const post = (message) => new Promise((settle) => {
+    const id = String(++last);
+    pending.set(id, settle);
+    document.dispatchEvent(new CustomEvent("tessel-ipc-call", { detail: id + " " + message }));
+  });
   const invoke = async (command, args = {}) => {
-    const reply = await handler.postMessage(JSON.stringify({ cmd: command, args }));
+    const reply = await post(JSON.stringify({ cmd: command, args }));
     if (typeof reply !== "string") throw "No reply for command " + command;
     const answer = JSON.parse(reply);
     if (answer.ok) return answer.value;
@@ -26,14 +45,34 @@ std::string_view bridge_script() {
   return script;
 }
 
+// The bridge's half, in its own script world, the only world that sees the message handler.
+std::string_view bridge_world_script() {
+  static constexpr std::string_view script = R"js((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessel_ipc;
+  if (!handler) return;
+  document.addEventListener("tessel-ipc-call", (event) => {
+    const detail = String(event.detail);
+    const space = detail.indexOf(" ");
+    if (space < 0) return;
+    const id = detail.slice(0, space);
+    const answer = (reply) => document.dispatchEvent(
+      new CustomEvent("tessel-ipc-reply", { detail: typeof reply === "string" ? id + " " + reply : id }));
+    handler.postMessage(detail.slice(space + 1)).then(answer, () => answer(undefined));
+  });
+})();
+)js";
+  return script;
+}
+
 Result<CommandCall> parse_bridge_message(std::string_view message) {
-  const nlohmann::json parsed = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return fail("invalid command message: not a JSON object");
-  const auto cmd = parsed.find("cmd");
-  if (cmd == parsed.end() || !cmd->is_string()) return fail("invalid command message: no command name");
+  auto parsed = read_json_text<nlohmann::json>(message);
+  if (!parsed) return fail("invalid command message: " + parsed.error());
+  if (!parsed->is_object()) return fail("invalid command message: not a JSON object");
+  const auto cmd = parsed->find("cmd");
+  if (cmd == parsed->end() || !cmd->is_string()) return fail("invalid command message: no command name");
   CommandCall call;
   call.name = cmd->get<std::string>();
-  if (const auto args = parsed.find("args"); args != parsed.end() && !args->is_null()) call.args = *args;
+  if (auto args = parsed->find("args"); args != parsed->end() && !args->is_null()) call.args = std::move(*args);
   return call;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/atomic_file.h"
 #include "shell/async_runtime.h"
+#include "shell/json_text.h"
 
 namespace tessel::shell {
 namespace {
@@ -71,8 +72,9 @@ void SettingsStore::load() {
   if (in) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.bad()) {
-      auto parsed = SettingsEntries::parse(text, nullptr, /*allow_exceptions=*/false);
-      if (parsed.is_object()) loaded = std::move(parsed);
+      // Too deep counts as unreadable: the store opens empty and the next save rewrites it whole.
+      auto parsed = read_json_text<SettingsEntries>(text);
+      if (parsed && parsed->is_object()) loaded = std::move(*parsed);
     }
   }
   std::lock_guard lock(entries_mutex_);

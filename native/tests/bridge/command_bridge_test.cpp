@@ -46,11 +46,21 @@ const served = async (path) => {
 results.page = await served("/index.html");
 results.encodedDot = await served("/index%2Ehtml");
 results.mistypedScript = await served("/_app/static/chunks/missing-0000.js");
-const handler = window.webkit.messageHandlers.tessel_ipc;
-results.nonText = [];
-for (const message of [42, { cmd: "echo", args: {} }, [1], true, null]) {
-  results.nonText.push(JSON.parse(await handler.postMessage(message)));
-}
+// Messages nested far too deep, posted as raw text into the bridge's channel.
+const raw = (id, text) => new Promise((resolve) => {
+  const listener = (event) => {
+    const detail = String(event.detail);
+    if (!detail.startsWith(id + " ")) return;
+    document.removeEventListener("tessel-ipc-reply", listener);
+    resolve(JSON.parse(detail.slice(id.length + 1)));
+  };
+  document.addEventListener("tessel-ipc-reply", listener);
+  document.dispatchEvent(new CustomEvent("tessel-ipc-call", { detail: id + " " + text }));
+});
+const nested = (depth) => "[".repeat(depth) + "]".repeat(depth);
+results.deepArgs = await raw("deep-args", '{"cmd":"echo","args":' + nested(300000) + "}");
+results.deepLabel = await raw("deep-label", '{"cmd":"plugin:window|title","args":{"label":' + nested(80000) + "}}");
+results.afterDeep = await outcome(() => ipc.invoke("plugin:window|title"));
 window.__TESSEL_IPC__ = null;
 results.keptAfterAssignment = window.__TESSEL_IPC__ === ipc;
 return JSON.stringify(results);
@@ -58,12 +68,19 @@ return JSON.stringify(results);
 
 // Runs in a page from another origin.
 constexpr const char* kForeignPageScript = R"js(
-const results = { bridge: typeof window.__TESSEL_IPC__ };
+const handlers = window.webkit && window.webkit.messageHandlers;
+return JSON.stringify({ bridge: typeof window.__TESSEL_IPC__, handler: typeof (handlers && handlers.tessel_ipc) });
+)js";
+
+// Runs in the bridge's own script world of the application's page, the only place that sees the
+// message handler: values that are not a text get a clear error.
+constexpr const char* kBridgeWorldScript = R"js(
 const handler = window.webkit.messageHandlers.tessel_ipc;
-results.direct = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "echo", args: {} })));
-results.directPlugin = JSON.parse(await handler.postMessage(JSON.stringify({ cmd: "plugin:app|version", args: {} })));
-results.directNumber = JSON.parse(await handler.postMessage(42));
-return JSON.stringify(results);
+const nonText = [];
+for (const message of [42, { cmd: "echo", args: {} }, [1], true, null]) {
+  nonText.push(JSON.parse(await handler.postMessage(message)));
+}
+return JSON.stringify({ nonText });
 )js";
 
 struct Driver {
@@ -79,13 +96,13 @@ void finish(Driver* d) {
   gtk_widget_destroy(d->window);  // as closing it does: the loop ends and the process exits 0
 }
 
-void run_script(Driver* d, const char* body, const char* key) {
+void run_script(Driver* d, const char* body, const char* key, const char* world = nullptr) {
   struct Step {
     Driver* d;
     std::string key;
   };
   webkit_web_view_call_async_javascript_function(
-      d->view, body, -1, nullptr, nullptr, nullptr, nullptr,
+      d->view, body, -1, nullptr, world, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto* step = static_cast<Step*>(data);
         GError* error = nullptr;
@@ -101,7 +118,10 @@ void run_script(Driver* d, const char* body, const char* key) {
         }
         Driver* d = step->d;
         delete step;
-        if (++d->stage == 1) {
+        ++d->stage;
+        if (d->stage == 1) {
+          run_script(d, kBridgeWorldScript, "bridgeWorld", "tessel-bridge");
+        } else if (d->stage == 2) {
           webkit_web_view_load_html(d->view, "<p>elsewhere</p>", "http://example.invalid/");
         } else {
           finish(d);
@@ -114,7 +134,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* d = static_cast<Driver*>(data);
   if (event != WEBKIT_LOAD_FINISHED) return;
   if (d->stage == 0) run_script(d, kAppPageScript, "app");
-  if (d->stage == 1) run_script(d, kForeignPageScript, "foreign");
+  if (d->stage == 2) run_script(d, kForeignPageScript, "foreign");
 }
 
 void drive_main_window(Driver* d) {
@@ -260,14 +280,19 @@ TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
             (nlohmann::json{disabled, done, enabled, done, disabled,
                             {{"rejected", "Command plugin:autostart|nope not allowed by ACL"}, {"type", "string"}}}));
   EXPECT_EQ(app["keptAfterAssignment"], true);
+  // Too deep to read: an error reply, and the page goes on.
+  const nlohmann::json too_deep{{"ok", false}, {"error", "invalid command message: nested deeper than 512 levels"}};
+  EXPECT_EQ(app["deepArgs"], too_deep);
+  EXPECT_EQ(app["deepLabel"], too_deep);
+  EXPECT_EQ(app["afterDeep"], (nlohmann::json{{"resolved", "tessel"}}));
 }
 
 TEST_F(ShellRun, MessagesThatAreNotTextFromTheAppsPageGetAClearError) {
-  const nlohmann::json app = results_in(*output_)["app"];
+  const nlohmann::json world = results_in(*output_)["bridgeWorld"];
   auto refused = [](const std::string& kind) {
     return nlohmann::json{{"ok", false}, {"error", "invalid command message: " + kind + ", not a JSON text"}};
   };
-  EXPECT_EQ(app["nonText"], (nlohmann::json{refused("a number"), refused("an object"), refused("an array"),
+  EXPECT_EQ(world["nonText"], (nlohmann::json{refused("a number"), refused("an object"), refused("an array"),
                                             refused("a boolean"), refused("null")}));
 }
 
@@ -284,12 +309,7 @@ TEST_F(ShellRun, ForeignPagesGetNoBridgeAndNoAnswers) {
   const nlohmann::json r = results_in(*output_);
   ASSERT_TRUE(r.is_object()) << *output_;
   const nlohmann::json& foreign = r["foreign"];
-  EXPECT_EQ(foreign["bridge"], "undefined");
-  EXPECT_EQ(foreign["direct"],
-            (nlohmann::json{{"ok", false}, {"error", "Command calls are accepted from the application's own page only"}}));
-  EXPECT_EQ(foreign["directPlugin"],
-            (nlohmann::json{{"ok", false}, {"error", "Command plugin:app|version not allowed by ACL"}}));
-  EXPECT_EQ(foreign["directNumber"], foreign["direct"]);
+  EXPECT_EQ(foreign, (nlohmann::json{{"bridge", "undefined"}, {"handler", "undefined"}}));
 }
 
 TEST_F(ShellRun, RunsPluginsWindowSetupHookAndExitWorkInOrder) {

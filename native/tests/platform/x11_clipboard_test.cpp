@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "platform/clipboard.h"
 #include "selection_owner.h"
 #include "xvfb.h"
@@ -97,6 +100,8 @@ TEST_F(X11Clipboard, ReadsWhatTheOwnerServes) {
       {"over 1 MiB by INCR", {.data = big, .incr_chunk = 64 * 1024}, big},
       {"INCR in odd-sized chunks", {.data = big, .incr_chunk = 4093}, big},
       {"8 MiB in one piece", {.data = large_text(8 * 1024 * 1024)}, large_text(8 * 1024 * 1024)},
+      {"64 MiB by INCR", {.data = large_text(64 * 1024 * 1024), .incr_chunk = 256 * 1024},
+       large_text(64 * 1024 * 1024)},
       {"owner without TARGETS", {.data = "old owner", .answers_targets = false}, std::string("old owner")},
       {"invalid UTF-8", {.data = "bad \xFF\xFE bytes"}, fail(ClipboardError::conversion())},
       {"overlong UTF-8", {.data = "\xC0\xAF"}, fail(ClipboardError::conversion())},
@@ -130,6 +135,8 @@ TEST_F(X11Clipboard, SilentOwnerIsOccupiedWithinTheAnswerWindow) {
   const Case cases[] = {
       {"never answers", {.data = "unreachable", .answers = false}},
       {"stalls in the middle of INCR", {.data = std::string(100000, 'z'), .incr_chunk = 1000, .incr_stall_after = 3}},
+      {"sends every INCR chunk but not the end mark",
+       {.data = std::string(100000, 'z'), .incr_chunk = 1000, .incr_stall_after = 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +145,39 @@ TEST_F(X11Clipboard, SilentOwnerIsOccupiedWithinTheAnswerWindow) {
     expect_result(read_clipboard_text(), fail(ClipboardError::occupied()));
     // Bounded: the read gives up on its own, within a fraction of a second (two, on a loaded machine).
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+}
+
+// Owners that keep an INCR transfer going, each chunk in time, and never send the end mark: the
+// read fails on its own, having taken no more than its 256 MiB, and a text another program copies
+// meanwhile is read next.
+TEST_F(X11Clipboard, AnEndlessIncrTransferFailsTheReadAndTheNextOwnerIsRead) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    SelectionOwnerOptions owner;
+  };
+  const Case cases[] = {
+      {"floods without end", {.data = large_text(3 * 1024 * 1024), .incr_chunk = 1024 * 1024, .incr_endless = true}},
+      {"trickles without end", {.data = "drip", .incr_chunk = 1, .incr_endless = true, .incr_chunk_gap = 10ms}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectionOwner hostile(display(), c.owner);
+    auto read = std::async(std::launch::async, read_clipboard_text);
+    ASSERT_TRUE(test::eventually([&] { return hostile.incr_bytes_sent() > 0; }, 10s));
+    SelectionOwner next(display(), {.data = "copied meanwhile"});
+    if (read.wait_for(60s) != std::future_status::ready) {
+      std::fprintf(stderr, "%s: the read never ended\n", c.name);
+      std::_Exit(1);
+    }
+    const ClipboardText result = read.get();
+    ASSERT_FALSE(result.ok()) << describe(result);
+    EXPECT_TRUE(result.error().kind == ClipboardErrorKind::Occupied ||
+                result.error() == ClipboardError::unknown("failed to read clipboard string"))
+        << result.error().text();
+    EXPECT_LE(hostile.incr_bytes_sent(), (std::size_t{256} << 20) + 2 * c.owner.incr_chunk);
+    expect_result(read_patiently(), std::string("copied meanwhile"));
   }
 }
 

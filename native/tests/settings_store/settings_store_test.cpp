@@ -150,6 +150,32 @@ TEST(SettingsStore, ANonObjectFileIsReplacedByTheNextSave) {
   EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
 }
 
+// An entry whose value nests arrays so that the whole file is `depth` levels deep.
+std::string nested_file(std::size_t depth) {
+  return "{\"trigger_limit\": " + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
+TEST(SettingsStore, AFileNestedTooDeepIsUnreadableAndReplacedWholeByTheNextSave) {
+  struct Case {
+    std::size_t depth;
+    bool readable;
+  };
+  // 100,000 levels once ended every start; 20,000 were once saved back as an 800 MB file.
+  for (const Case& c : {Case{512, true}, Case{513, false}, Case{20'000, false}, Case{100'000, false}}) {
+    SCOPED_TRACE(c.depth);
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_file(path, nested_file(c.depth));
+    auto store = open_store(path);
+    EXPECT_EQ(store->has("trigger_limit"), c.readable);
+    if (c.readable) continue;
+    EXPECT_EQ(store->entries(), SettingsEntries::object());
+    store->set("trigger_limit", {{"value", 100}});
+    ASSERT_TRUE(store->save().ok());
+    EXPECT_EQ(read_file(path), "{\n  \"trigger_limit\": {\n    \"value\": 100\n  }\n}");
+  }
+}
+
 TEST(SettingsStore, UnknownMembersSurviveInTheirOrder) {
   TempDir dir;
   const auto path = dir / "settings.json";

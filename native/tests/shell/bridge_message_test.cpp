@@ -29,6 +29,36 @@ TEST(ParseBridgeMessage, RejectsWhatIsNotACall) {
   }
 }
 
+// A message whose arguments nest arrays or objects so that the whole message is `depth` levels deep.
+std::string nested_message(std::size_t depth, bool objects) {
+  std::string text = R"({"cmd":"x","args":)";
+  const std::size_t levels = depth - 1;
+  text.reserve(text.size() + levels * 8);
+  for (std::size_t i = 0; i < levels; ++i) text += objects ? R"({"a":)" : "[";
+  text += objects ? "1" : "";
+  for (std::size_t i = 0; i < levels; ++i) text += objects ? "}" : "]";
+  return text + "}";
+}
+
+TEST(ParseBridgeMessage, RefusesNestingDeeperThan512Levels) {
+  struct Case {
+    std::size_t depth;
+    bool objects;
+    bool accepted;
+  };
+  // 300,000 levels of arrays (a 600 KB text) once ended the window's thread.
+  const Case cases[] = {{512, false, true}, {512, true, true},      {513, false, false},
+                        {513, true, false}, {300'000, false, false}, {300'000, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.depth) + (c.objects ? " objects" : " arrays"));
+    auto call = parse_bridge_message(nested_message(c.depth, c.objects));
+    ASSERT_EQ(call.ok(), c.accepted);
+    if (!c.accepted) {
+      EXPECT_EQ(call.error(), "invalid command message: nested deeper than 512 levels");
+    }
+  }
+}
+
 TEST(BridgeReplyJson, WrapsValuesAndErrorTexts) {
   const auto reply = [](CommandReply r) { return nlohmann::json::parse(bridge_reply_json(r)); };
   EXPECT_EQ(reply(nlohmann::json(42)), (nlohmann::json{{"ok", true}, {"value", 42}}));

@@ -34,6 +34,7 @@ int on_x_error(Display* display, XErrorEvent* error) {
 
 struct SelectionOwner::State {
   SelectionOwnerOptions options;
+  std::atomic<std::size_t>* incr_bytes_sent = nullptr;
   Display* display = nullptr;
   Window window = None;
   Atom clipboard = None, targets = None, incr = None;
@@ -113,8 +114,11 @@ struct SelectionOwner::State {
     }
     if (transfer->chunks_sent == options.incr_stall_after) return;
     ++transfer->chunks_sent;
+    if (options.incr_chunk_gap.count() > 0) std::this_thread::sleep_for(options.incr_chunk_gap);
     const std::string& data = options.data;
+    if (options.incr_endless && transfer->offset == data.size()) transfer->offset = 0;
     const std::size_t size = std::min(options.incr_chunk, data.size() - transfer->offset);
+    *incr_bytes_sent += size;
     XChangeProperty(display, event.window, transfer->property, transfer->type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data() + transfer->offset), static_cast<int>(size));
     transfer->offset += size;
@@ -125,6 +129,7 @@ struct SelectionOwner::State {
 SelectionOwner::SelectionOwner(const std::string& display_name, SelectionOwnerOptions options)
     : state_(new State{}) {
   state_->options = std::move(options);
+  state_->incr_bytes_sent = &incr_bytes_sent_;
   state_->display = XOpenDisplay(display_name.c_str());
   if (!state_->display) {
     delete state_;

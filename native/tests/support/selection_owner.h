@@ -1,5 +1,6 @@
 // An X client of our own that owns the CLIPBOARD selection and serves it the way a test asks:
-// a text (whole or in INCR chunks), only some other target, or no answer at all.
+// a text (whole or in INCR chunks, or INCR chunks without end), only some other target, or no
+// answer at all.
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,8 @@ struct SelectionOwnerOptions {
   std::string data;                 // the bytes served for any listed target
   std::size_t incr_chunk = 0;       // > 0: data longer than this goes out by INCR in chunks this big
   std::size_t incr_stall_after = SIZE_MAX;  // INCR chunks sent before the owner falls silent
+  bool incr_endless = false;        // INCR chunks of the data over and over, never the empty end mark
+  std::chrono::milliseconds incr_chunk_gap{0};  // each INCR chunk goes out this late
   bool answers_targets = true;      // false: TARGETS is refused, as old owners do
   bool answers = true;              // false: takes the selection and never answers a request
   std::chrono::milliseconds first_answer_delay{0};  // the first request is answered this late
@@ -32,6 +35,8 @@ class SelectionOwner {
 
   // Requests seen so far, by target name, in arrival order.
   std::vector<std::string> requests() const;
+  // Bytes of INCR chunks sent so far, to every requestor.
+  std::size_t incr_bytes_sent() const { return incr_bytes_sent_; }
 
  private:
   struct State;
@@ -39,6 +44,7 @@ class SelectionOwner {
 
   State* state_;
   std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> incr_bytes_sent_{0};
   std::thread thread_;
 };
 

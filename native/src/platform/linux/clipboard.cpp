@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -34,6 +35,11 @@ constexpr std::chrono::milliseconds kAttemptGap{50};
 
 // Property reads go in pieces of this many 32-bit units (4 MiB).
 constexpr long kReadUnits = 1L << 20;
+
+// An owner may keep an INCR transfer going for ever, piece after piece, each within the answer
+// window; the read gives up once the transfer has taken this long or brought this much in all.
+constexpr std::chrono::seconds kTransferTime{5};
+constexpr std::size_t kTransferBytes = std::size_t{256} << 20;
 
 enum AtomIndex { kClipboard, kUtf8String, kTargets, kIncr, kProperty, kAtomCount };
 char kAtomNames[][24] = {"CLIPBOARD", "UTF8_STRING", "TARGETS", "INCR", "TESSEL_CLIPBOARD"};
@@ -138,8 +144,9 @@ class XSession {
     std::vector<Atom> atoms;  // format 32
   };
 
-  // Reads our property whole and deletes it (the deletion is what moves an INCR transfer on).
-  std::optional<Property> take_property() {
+  // Reads our property whole and deletes it (the deletion is what moves an INCR transfer on);
+  // nothing when it cannot be read or holds more than `limit` bytes.
+  std::optional<Property> take_property(std::size_t limit = kTransferBytes) {
     Property property;
     long offset = 0;
     for (;;) {
@@ -165,21 +172,24 @@ class XSession {
         offset += static_cast<long>(count * format / 32);
       }
       if (data) XFree(data);
+      if (property.bytes.size() + property.atoms.size() * sizeof(Atom) > limit) return std::nullopt;
       if (after == 0) return property;
     }
   }
 
-  // The rest of an INCR transfer: chunks until the empty one.
+  // The rest of an INCR transfer: chunks until the empty one, within the transfer's bounds.
   ClipboardText take_incremental() {
+    const auto end = Clock::now() + kTransferTime;
     std::string text;
     for (;;) {
+      if (Clock::now() > end) return fail(ClipboardError::occupied());
       XEvent event;
       const bool changed = wait_for(event, [&](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == atom(kProperty) &&
                e.xproperty.state == PropertyNewValue;
       });
       if (!changed) return fail(ClipboardError::occupied());
-      auto chunk = take_property();
+      auto chunk = take_property(kTransferBytes - text.size());
       if (!chunk) return fail(ClipboardError::unknown(kReadStringFailed));
       if (chunk->format != 8) return fail(ClipboardError::conversion());
       if (chunk->bytes.empty()) return text;

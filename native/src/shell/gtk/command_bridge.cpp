@@ -107,17 +107,31 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 }  // namespace
 
+// WebKit tells the handler neither the frame nor the origin that posted, and a handler of the
+// page's own world is visible in every frame of every origin. So the handler lives in a script
+// world of its own, and the one script of that world is injected only into the top-level document
+// of the main frame, and only on the application's own origin: a sub-frame, a window it opens or a
+// page navigated to elsewhere has no way into that world. The page reaches it through events on its
+// own document, which no other origin can touch.
 void install_command_bridge(WebKitUserContentManager* manager, const BridgeTarget* target) {
   const std::string allowed = std::string(kAppOrigin) + "/*";
   const char* allow_list[] = {allowed.c_str(), nullptr};
-  const std::string source(bridge_script());
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+  const std::string world(kBridgeWorldName);
+  const std::string page_source(bridge_page_script());
+  const std::string world_source(bridge_world_script());
+  WebKitUserScript* scripts[] = {
+      webkit_user_script_new_for_world(world_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), allow_list, nullptr),
+      webkit_user_script_new(page_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr),
+  };
+  for (WebKitUserScript* script : scripts) {
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+  }
 
   const std::string name(kBridgeHandlerName);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(), nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(), world.c_str());
   const std::string signal = "script-message-with-reply-received::" + name;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), const_cast<BridgeTarget*>(target));
 }

@@ -30,6 +30,10 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
   // The same type as a header, so that the page's own requests see it too.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", served->mime_type.c_str());
+  // The page has no frames, and a frame of its own origin (a blob: address) could reach into the
+  // page's document and so into the bridge. The policy forbids frames only, so the page's inline
+  // scripts still run.
+  soup_message_headers_append(headers, "Content-Security-Policy", "frame-src 'none'");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);

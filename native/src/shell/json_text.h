@@ -1,0 +1,23 @@
+// JSON texts from outside the program (bridge messages, the settings file) read with their
+// nesting bounded, so that no copy, comparison or dump of a value read recurses deeper than that.
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "common/result.h"
+
+namespace tessel::shell {
+
+// Far above anything the page or the settings store writes.
+inline constexpr int kMaxJsonDepth = 512;
+
+// The value of a whole JSON text; fails with "not JSON" or with the nesting bound.
+template <class Json>
+Result<Json> read_json_text(std::string_view text);
+
+extern template Result<nlohmann::json> read_json_text(std::string_view);
+extern template Result<nlohmann::ordered_json> read_json_text(std::string_view);
+
+}  // namespace tessel::shell
