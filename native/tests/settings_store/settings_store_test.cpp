@@ -31,6 +31,7 @@ using test::write_file;
 
 constexpr const char* kBurstEnv = "TESSEL_TEST_STORE_BURST_FILE";
 constexpr size_t kPadding = 64 * 1024;
+constexpr int kAutoSaveDelayMs = static_cast<int>(SettingsStore::kAutoSaveDelay.count());
 
 // Started again by the kill test with kBurstEnv set: saves as fast as it can until killed.
 [[maybe_unused]] const bool burst_child = [] {
@@ -336,6 +337,36 @@ TEST(SettingsStore, ConcurrentChangesAllReachTheFile) {
   save_all_stores();
   auto saved = SettingsEntries::parse(read_file(path));
   for (int t = 0; t < 4; ++t) EXPECT_EQ(saved["writer" + std::to_string(t)], 199);
+}
+
+// Changes from many threads while the debounced saves fire on the run time's workers and exit
+// saves come in between. Run under ThreadSanitizer by `make test-tsan`.
+TEST(SettingsStoreStress, ChangesWhileDebouncedAndExitSavesRun) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  auto store = open_store(path);
+  constexpr int kWriters = 6, kChanges = 300;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kWriters; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string key = "writer" + std::to_string(t);
+      for (int i = 1; i <= kChanges; ++i) {
+        store->set(key, i);
+        if (i % 7 == 0) store->erase("scratch" + std::to_string(t));
+        if (i % 5 == 0) store->set("scratch" + std::to_string(t), {{"i", i}});
+        (void)store->entries();
+        if (i % 50 == 0) save_all_stores();
+        // A pause past the delay now and then lets a debounced save fire between changes.
+        if (i % 30 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(kAutoSaveDelayMs + 10));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  // The last debounced save brings the file to the last state without another call.
+  const std::string last = settings_file_text(store->entries());
+  EXPECT_TRUE(eventually([&] { return read_file(path) == last; })) << read_file(path);
+  for (int t = 0; t < kWriters; ++t) EXPECT_EQ(store->get("writer" + std::to_string(t)), SettingsEntries(kChanges));
+  EXPECT_GT(store->saves_written(), 1u);
 }
 
 TEST(SettingsStore, AKillDuringABurstOfSavesLeavesAWholeFile) {
