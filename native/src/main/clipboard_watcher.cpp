@@ -54,7 +54,8 @@ RecordClipboardText record_in_history() {
 
 ClipboardWatcherDeps system_clipboard_watcher(RecordClipboardText record) {
   return {
-      .read_text = [] { return platform::read_clipboard_text(); },
+      // One reader for the watcher's thread, its connection kept from pass to pass.
+      .read_text = [reader = std::make_shared<platform::ClipboardReader>()] { return reader->read(); },
       .record = std::move(record),
       .sleep = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); },
   };
