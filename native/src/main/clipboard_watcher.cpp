@@ -7,6 +7,10 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "db/clipboard_history.h"
 #include "shell/log.h"
 
@@ -68,6 +72,9 @@ void watch_clipboard_pass(LastClipboardText& last, const ClipboardWatcherDeps& d
 }
 
 void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDeps deps) {
+#ifdef __linux__
+  pthread_setname_np(pthread_self(), "clipboard-watch");  // tells its CPU time apart in /proc
+#endif
   for (;;) watch_clipboard_pass(*last, deps);
 }
 
