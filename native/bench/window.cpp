@@ -34,6 +34,7 @@
 #include "selection_owner.h"
 #include "temp_dir.h"
 #include "x11_client.h"
+#include "x_clipboard.h"
 #include "xvfb.h"
 
 namespace {
@@ -92,6 +93,23 @@ std::unique_ptr<tessel::test::SelectionOwner> own_clipboard(const tessel::test::
       x.display(), tessel::test::SelectionOwnerOptions{.data = std::move(text)});
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   return owner;
+}
+
+// The xclip processes serving this display's clipboard.
+std::vector<pid_t> xclip_servers(const std::string& display) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm_file(entry.path() / "comm");
+    std::string comm_name;
+    std::getline(comm_file, comm_name);
+    if (comm_name != "xclip") continue;
+    std::ifstream environ(entry.path() / "environ");
+    std::string env((std::istreambuf_iterator<char>(environ)), {});
+    if (env.find(std::string("DISPLAY=") + display + '\0') != std::string::npos) found.push_back(std::stoi(name));
+  }
+  return found;
 }
 
 // ---- processes
@@ -293,7 +311,9 @@ void print_ticks(const char* label, const std::map<std::string, long>& ticks) {
   std::string parts;
   for (const auto& [name, value] : ticks) {
     if (value == 0) continue;
-    if (name.rfind("Xvfb", 0) != 0 && name.rfind("clipboard owner", 0) != 0) total += value;
+    if (name.rfind("Xvfb", 0) != 0 && name.rfind("clipboard owner", 0) != 0 && name.rfind("xclip", 0) != 0) {
+      total += value;
+    }
     parts += "  " + name + ": " + std::to_string(value) + "\n";
   }
   std::printf("idle, %s, %lld s: %ld ticks of %ld/s in the program and its web processes\n%s", label,
@@ -325,9 +345,13 @@ int main() {
       idle = [&](pid_t pid) {
         const std::vector<std::pair<std::string, pid_t>> xserver = {{"Xvfb", x.pid()}};
         idle_short = idle_ticks(pid, xserver);
-        owner = own_clipboard(x, std::string(8 << 20, 'x'));
+        // The large text is served by xclip, in INCR pieces, as a desktop program would.
+        owner.reset();
+        tessel::test::put_on_x_clipboard(x.display(), std::string(8 << 20, 'x'));
         std::this_thread::sleep_for(5s);  // the watcher records it once
-        idle_large = idle_ticks(pid, xserver);
+        auto others = xserver;
+        for (pid_t server : xclip_servers(x.display())) others.emplace_back("xclip (owner)", server);
+        idle_large = idle_ticks(pid, others);
         owner = own_clipboard(x, "a short text on the clipboard");
       };
     }
