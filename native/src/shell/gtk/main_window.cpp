@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/app_origin.h"
+#include "shell/gtk/web_view_settings.h"
 
 namespace tessel::shell::gtk {
 
@@ -68,9 +69,7 @@ void paint_page_background(GtkWidget* window, WebKitWebView* web_view) {
 
 void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebContext* web_context,
                  const PluginRouter& router) {
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  WebKitSettings* settings = new_web_view_settings();
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings",
