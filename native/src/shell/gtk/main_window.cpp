@@ -63,6 +63,16 @@ void paint_page_background(GtkWidget* window, WebKitWebView* web_view) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
+  // The X window's own background too, so that the server fills it in that colour from the moment
+  // it is mapped, before GTK and the web view have drawn their first frame (black otherwise).
+  g_signal_connect_data(
+      window, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer data) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_set_background_rgba(gtk_widget_get_window(widget), static_cast<const GdkRGBA*>(data));
+        G_GNUC_END_IGNORE_DEPRECATIONS
+      }),
+      gdk_rgba_copy(&background), +[](gpointer data, GClosure*) { gdk_rgba_free(static_cast<GdkRGBA*>(data)); },
+      G_CONNECT_AFTER);
 }
 
 }  // namespace
