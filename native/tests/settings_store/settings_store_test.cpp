@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -21,6 +22,7 @@ namespace tessel::shell {
 namespace {
 
 using namespace std::chrono_literals;
+using test::eventually;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
@@ -39,17 +41,6 @@ constexpr size_t kPadding = 64 * 1024;
     (void)(*store)->save();
   }
 }();
-
-// Polls until done() holds; false after a generous time.
-template <class F>
-bool eventually(F done, std::chrono::milliseconds limit = 10s) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 std::shared_ptr<SettingsStore> open_store(const std::filesystem::path& path) {
   auto store = open_settings_store(path);
@@ -207,8 +198,11 @@ TEST(SettingsStore, ABurstOfChangesIsWrittenOnce) {
   for (int i = 1; i <= 1000; ++i) store->set("trigger_limit", {{"value", i}});
   const std::string last = "{\n  \"trigger_limit\": {\n    \"value\": 1000\n  }\n}";
   ASSERT_TRUE(eventually([&] { return read_file(path) == last; })) << read_file(path);
-  std::this_thread::sleep_for(300ms);  // nothing else is pending
-  EXPECT_EQ(store->saves_written(), 1u);
+  // A change after the burst is saved after any save the burst could still have pending.
+  store->set("after", true);
+  const std::string after = "{\n  \"trigger_limit\": {\n    \"value\": 1000\n  },\n  \"after\": true\n}";
+  ASSERT_TRUE(eventually([&] { return read_file(path) == after; })) << read_file(path);
+  EXPECT_EQ(store->saves_written(), 2u);
 }
 
 TEST(SettingsStore, ExitSaveWritesAChangeMadeJustBefore) {
@@ -218,7 +212,6 @@ TEST(SettingsStore, ExitSaveWritesAChangeMadeJustBefore) {
   auto other = open_store(dir / "other/other.json");
   store->set("trigger_limit", {{"value", 42}});
   other->set("k", "v");
-  std::this_thread::sleep_for(10ms);
   save_all_stores();
   // No waiting: the auto-save would only come later.
   EXPECT_EQ(read_file(path), "{\n  \"trigger_limit\": {\n    \"value\": 42\n  }\n}");
@@ -235,7 +228,11 @@ TEST(SettingsStore, AFailedSaveKeepsTheValueAndReportsWhy) {
   EXPECT_NE(saved.error().find("blocked"), std::string::npos) << saved.error();
   EXPECT_EQ(store->get("trigger_limit"), SettingsEntries({{"value", 3}}));
   EXPECT_EQ(store->saves_written(), 0u);
-  std::this_thread::sleep_for(200ms);  // the failing auto-save is ignored
+  // The failing auto-save is ignored: a store changed later saves after it.
+  auto later = open_store(dir / "later.json");
+  later->set("k", "v");
+  ASSERT_TRUE(eventually([&] { return later->saves_written() == 1; }));
+  EXPECT_EQ(store->saves_written(), 0u);
   EXPECT_EQ(read_file(dir / "blocked"), "a file where the folder should be");
 }
 
@@ -285,9 +282,10 @@ TEST(SettingsStore, AKillDuringABurstOfSavesLeavesAWholeFile) {
       auto parsed = SettingsEntries::parse(read_file(path), nullptr, false);
       return parsed.is_object() ? parsed["burst"]["value"].get<long>() : -1;
     };
-    // Let the child get going, then kill it at a different moment each round.
-    EXPECT_TRUE(eventually([&] { return value_now() > last_seen; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * round + 1));
+    // Let the child get going, then kill it after a different number of saves each round.
+    long started = 0;
+    EXPECT_TRUE(eventually([&] { return (started = value_now()) > last_seen; }, 10s, 1ms));
+    EXPECT_TRUE(eventually([&] { return value_now() >= started + 3 * round; }, 10s, 1ms));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
