@@ -33,7 +33,6 @@ using test::write_file;
 
 constexpr const char* kBurstEnv = "TESSEL_TEST_STORE_BURST_FILE";
 constexpr size_t kPadding = 64 * 1024;
-constexpr int kAutoSaveDelayMs = static_cast<int>(SettingsStore::kAutoSaveDelay.count());
 
 // Started again by the kill test with kBurstEnv set: saves as fast as it can until killed.
 [[maybe_unused]] const bool burst_child = [] {
@@ -374,13 +373,17 @@ TEST(SettingsStoreStress, ChangesWhileDebouncedAndExitSavesRun) {
     threads.emplace_back([&, t] {
       const std::string key = "writer" + std::to_string(t);
       for (int i = 1; i <= kChanges; ++i) {
+        const std::uint64_t saves_before = store->saves_written();
         store->set(key, i);
         if (i % 7 == 0) store->erase("scratch" + std::to_string(t));
         if (i % 5 == 0) store->set("scratch" + std::to_string(t), {{"i", i}});
         (void)store->entries();
         if (i % 50 == 0) save_all_stores();
-        // A pause past the delay now and then lets a debounced save fire between changes.
-        if (i % 30 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(kAutoSaveDelayMs + 10));
+        // Now and then a pause until a save after these changes has landed lets a debounced save
+        // fire between changes.
+        if (i % 30 == 0) {
+          EXPECT_TRUE(eventually([&] { return store->saves_written() > saves_before; }, 10s, 1ms));
+        }
       }
     });
   }
