@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "eventually.h"
 #include "program_environment.h"
 #include "shell/window_icon.h"
 #include "temp_dir.h"
@@ -44,12 +44,8 @@ TEST_P(MainWindow, OpensFixedShowsThePageAndExitsZeroWhenClosed) {
   EXPECT_EQ(hints.max_height, 600);
 
   // The page paints more than a background.
-  bool painted = false;
-  for (auto deadline = std::chrono::steady_clock::now() + 60s; !painted && std::chrono::steady_clock::now() < deadline;) {
-    painted = has_content(client.capture(*window));
-    if (!painted) std::this_thread::sleep_for(100ms);
-  }
-  EXPECT_TRUE(painted) << "the window stayed blank";
+  EXPECT_TRUE(eventually([&] { return has_content(client.capture(*window)); }, 60s, 100ms))
+      << "the window stayed blank";
 
   // The web view keeps its profile in the local folder and its caches in the cache folder, not
   // in the data folder.

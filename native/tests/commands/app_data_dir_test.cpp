@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "command_fixture.h"
+#include "eventually.h"
 #include "selection_owner.h"
 #include "xvfb.h"
 
@@ -53,11 +53,10 @@ TEST_F(CommandTest, GetCurrentClipboardRepliesTheTextOrTheClipboardError) {
   }
   SelectionOwner owner(xvfb.display(), {.data = "copied \xE2\x82\xAC"});
   std::string text;
-  for (int attempt = 0; attempt < 20; ++attempt) {  // until the owner serves
+  eventually([&] {  // until the owner serves
     text = call_text("get_current_clipboard");
-    if (text.rfind("error:", 0) != 0) break;
-    std::this_thread::sleep_for(50ms);
-  }
+    return text.rfind("error:", 0) != 0;
+  }, 1s, 50ms);
   EXPECT_EQ(text, "\"copied \xE2\x82\xAC\"");
 }
 

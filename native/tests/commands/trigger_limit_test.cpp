@@ -8,7 +8,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "command_fixture.h"
@@ -25,13 +24,8 @@ using namespace std::chrono_literals;
 
 // The file's text once it holds `expected`, or what it held when a few seconds had passed.
 std::string wait_for_file(const std::filesystem::path& file, const std::string& expected) {
-  const auto give_up = std::chrono::steady_clock::now() + 5s;
   std::string text;
-  while (std::chrono::steady_clock::now() < give_up) {
-    text = read_file(file);
-    if (text == expected) break;
-    std::this_thread::sleep_for(5ms);
-  }
+  eventually([&] { return (text = read_file(file)) == expected; }, 5s, 5ms);
   return text;
 }
 

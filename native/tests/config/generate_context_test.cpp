@@ -1,61 +1,53 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fstream>
+
+#include "shell/acl/access_check.h"
 #include "shell/app_context.h"
+#include "shell/app_origin.h"
+#include "shell/semantic_version.h"
 
 namespace tessel::shell {
 namespace {
 
-TEST(GenerateContext, DescribesTheAppAndItsOneWindow) {
+// The application creates each configured window and loads its page from the embedded files;
+// the page's commands are granted to it by its label.
+TEST(GenerateContext, TheOneWindowOpensAnEmbeddedPageThatIsGrantedItsCommands) {
   const AppContext context = generate_context();
-  EXPECT_EQ(context.config.product_name, "tessel");
-  EXPECT_EQ(context.config.version, "0.1.0");
-  EXPECT_EQ(context.config.identifier, "com.tessel.dev");
-  EXPECT_FALSE(context.config.csp.has_value());
-  EXPECT_FALSE(context.config.with_global_script_interface);
-  EXPECT_EQ(context.config.frontend_dist, "../out");
-  EXPECT_EQ(context.config.bundle_icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                                      "icons/icon.icns", "icons/icon.ico"}));
-
   ASSERT_EQ(context.config.windows.size(), 1u);
-  const MainWindowConfig& w = context.config.windows[0];
-  EXPECT_EQ(w.label, "main");
-  EXPECT_TRUE(w.create);
-  EXPECT_EQ(w.url, "index.html");
-  EXPECT_EQ(w.title, "tessel");
-  EXPECT_EQ(w.width, 800.0);
-  EXPECT_EQ(w.height, 600.0);
-  EXPECT_FALSE(w.resizable);
-  EXPECT_TRUE(w.visible && w.focus && w.decorations && w.closable && w.minimizable && w.maximizable);
-  EXPECT_FALSE(w.maximized || w.fullscreen || w.transparent || w.always_on_top || w.always_on_bottom ||
-               w.visible_on_all_workspaces || w.content_protected || w.skip_taskbar || w.center);
-
-  EXPECT_EQ(context.package.name, "tessel");
-  EXPECT_EQ(context.package.package_name, "tessel");
-  EXPECT_EQ(context.package.description, "Simple and secure clipboard manager");
-  EXPECT_EQ(context.package.version, (SemanticVersion{0, 1, 0, "", ""}));
-}
-
-TEST(GenerateContext, CarriesThePage) {
-  const AppContext context = generate_context();
-  auto page = context.page_files.get(PageFileKey("index.html"));
-  ASSERT_TRUE(page.has_value());
+  const MainWindowConfig& window = context.config.windows[0];
+  EXPECT_TRUE(window.create);
+  auto page = context.page_files.get(PageFileKey(window.url));
+  ASSERT_TRUE(page.has_value()) << window.url;
   EXPECT_FALSE(page->empty());
-}
 
-TEST(GenerateContext, CarriesTheWindowIconThePermissionsAndThePagesGrant) {
-  const AppContext context = generate_context();
-  EXPECT_EQ(context.default_window_icon.width, 512u);
-  EXPECT_EQ(context.default_window_icon.height, 512u);
-  EXPECT_EQ(context.default_window_icon.rgba.size(), 512u * 512u * 4u);
-
-  EXPECT_EQ(context.permission_catalogue.manifests.size(), 13u);
-  EXPECT_EQ(context.permission_catalogue.find_manifest(kAppAclManifestKey), nullptr);
+  ASSERT_FALSE(context.page_capability.allowed_commands.empty());
+  const CallSite site{window.label, window.label, kAppOrigin};
+  for (const auto& [key, grants] : context.page_capability.allowed_commands) {
+    EXPECT_TRUE(check_access(context.page_capability, key, site).has_value()) << key;
+  }
   // The capability is the one resolved from this catalogue.
   EXPECT_EQ(context.page_capability.allowed_commands,
             resolve_page_capability(context.permission_catalogue).allowed_commands);
-  EXPECT_EQ(context.page_capability.allowed_commands.size(), 102u);
-  EXPECT_TRUE(context.page_capability.denied_commands.empty());
+}
+
+// The page asks the app plug-in for the version; the package the page is built from has the same.
+TEST(GenerateContext, TheVersionIsThePackagesVersionEverywhere) {
+  const AppContext context = generate_context();
+  std::ifstream file(TESSEL_SOURCE_DIR "/package.json");
+  const nlohmann::json package = nlohmann::json::parse(file);
+  EXPECT_EQ(context.config.version, package.at("version").get<std::string>());
+  EXPECT_EQ(semantic_version_text(context.package.version), context.config.version);
+}
+
+// The window icon is handed to GTK as rows of RGBA pixels: the bytes fill its size exactly.
+TEST(GenerateContext, TheWindowIconIsASquareThatItsPixelsFill) {
+  const AppContext context = generate_context();
+  const WindowIcon& icon = context.default_window_icon;
+  EXPECT_GT(icon.width, 0u);
+  EXPECT_EQ(icon.width, icon.height);
+  EXPECT_EQ(icon.rgba.size(), std::size_t{icon.width} * icon.height * 4);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "db/db_pool.h"
+#include "eventually.h"
 #include "history_db.h"
 #include "temp_dir.h"
 
@@ -88,9 +89,7 @@ TEST(Pool, UpkeepClosesIdleConnections) {
   auto pool = connect(dir, {.idle_timeout = 50ms});
   { auto a = pool->acquire(), b = pool->acquire(); }
   EXPECT_EQ(pool->size(), 2u);
-  auto give_up = std::chrono::steady_clock::now() + 10s;
-  while (pool->size() > 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(pool->size(), 0u);
+  EXPECT_TRUE(test::eventually([&] { return pool->size() == 0; }, 10s, 5ms));
   EXPECT_TRUE(pool->acquire());  // opens a new one on demand
 }
 
@@ -99,7 +98,7 @@ TEST(Pool, ConnectionPastItsLifetimeIsNotLentAgain) {
   auto pool = connect(dir, {.idle_timeout = std::nullopt, .max_lifetime = 100ms});
   std::optional<PooledConnection> first(pool->acquire().value());
   const auto opened = (*first)->opened_at();
-  std::this_thread::sleep_for(150ms);
+  ASSERT_TRUE(test::eventually([&] { return std::chrono::steady_clock::now() - opened > 100ms; }, 10s, 5ms));
   first.reset();  // returned after its lifetime: closed
   EXPECT_EQ(pool->size(), 0u);
   auto second = pool->acquire();

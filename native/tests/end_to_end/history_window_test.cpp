@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
-#include <thread>
 
 #include "child_process.h"
 #include "db_file.h"
@@ -87,12 +86,19 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   auto count = [&] { return db.scalar("SELECT count(*) FROM clipboard"); };
   ASSERT_TRUE(eventually([&] { return count() == 1; }, 10s));
 
-  // Created a second apart, so that the newest comes first.
+  // Times are kept to the second: each entry is dated a minute back once the next is copied,
+  // so that the newest comes first.
+  const auto date_back = [&] {
+    db.exec("UPDATE clipboard SET created_at = datetime(created_at, '-1 minute'), "
+            "updated_at = datetime(updated_at, '-1 minute')");
+  };
+  std::int64_t entries = 1;
   for (const char* text : {"beta, copied while running", "gamma, copied while running"}) {
-    std::this_thread::sleep_for(1100ms);
+    date_back();
     put_on_x_clipboard(display, text);
+    ++entries;
+    ASSERT_TRUE(eventually([&] { return count() == entries; }, 10s));
   }
-  ASSERT_TRUE(eventually([&] { return count() == 3; }, 10s));
 
   auto settled = [&](std::initializer_list<Mark> marks) {
     return eventually([&] { return shows(client, *window, marks); }, 20s, 50ms);

@@ -282,10 +282,13 @@ class XclipOwner {
 // Reads until xclip has taken the selection (it does so once its input has ended).
 ClipboardText read_when_owned() {
   ClipboardText result = read_clipboard_text();
-  for (int i = 0; i < 500 && !result && result.error().kind == ClipboardErrorKind::NotAvailable; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    result = read_clipboard_text();
-  }
+  test::eventually(
+      [&] {
+        if (result || result.error().kind != ClipboardErrorKind::NotAvailable) return true;
+        result = read_clipboard_text();
+        return false;
+      },
+      std::chrono::seconds(5), std::chrono::milliseconds(10));
   if (!result && result.error().kind == ClipboardErrorKind::Occupied) return read_patiently();
   return result;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -25,13 +26,13 @@ namespace tessel::shell {
 namespace {
 
 using namespace std::chrono_literals;
+using test::eventually;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
 
 constexpr const char* kBurstEnv = "TESSEL_TEST_STORE_BURST_FILE";
 constexpr size_t kPadding = 64 * 1024;
-constexpr int kAutoSaveDelayMs = static_cast<int>(SettingsStore::kAutoSaveDelay.count());
 
 // Started again by the kill test with kBurstEnv set: saves as fast as it can until killed.
 [[maybe_unused]] const bool burst_child = [] {
@@ -44,17 +45,6 @@ constexpr int kAutoSaveDelayMs = static_cast<int>(SettingsStore::kAutoSaveDelay.
     (void)(*store)->save();
   }
 }();
-
-// Polls until done() holds; false after a generous time.
-template <class F>
-bool eventually(F done, std::chrono::milliseconds limit = 10s) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 std::shared_ptr<SettingsStore> open_store(const std::filesystem::path& path) {
   auto store = open_settings_store(path);
@@ -314,8 +304,11 @@ TEST(SettingsStore, ABurstOfChangesIsWrittenOnce) {
   for (int i = 1; i <= 1000; ++i) store->set("trigger_limit", {{"value", i}});
   const std::string last = "{\n  \"trigger_limit\": {\n    \"value\": 1000\n  }\n}";
   ASSERT_TRUE(eventually([&] { return read_file(path) == last; })) << read_file(path);
-  std::this_thread::sleep_for(300ms);  // nothing else is pending
-  EXPECT_EQ(store->saves_written(), 1u);
+  // A change after the burst is saved after any save the burst could still have pending.
+  store->set("after", true);
+  const std::string after = "{\n  \"trigger_limit\": {\n    \"value\": 1000\n  },\n  \"after\": true\n}";
+  ASSERT_TRUE(eventually([&] { return read_file(path) == after; })) << read_file(path);
+  EXPECT_EQ(store->saves_written(), 2u);
 }
 
 TEST(SettingsStore, ExitSaveWritesAChangeMadeJustBefore) {
@@ -325,7 +318,6 @@ TEST(SettingsStore, ExitSaveWritesAChangeMadeJustBefore) {
   auto other = open_store(dir / "other/other.json");
   store->set("trigger_limit", {{"value", 42}});
   other->set("k", "v");
-  std::this_thread::sleep_for(10ms);
   save_all_stores();
   // No waiting: the auto-save would only come later.
   EXPECT_EQ(read_file(path), "{\n  \"trigger_limit\": {\n    \"value\": 42\n  }\n}");
@@ -342,7 +334,11 @@ TEST(SettingsStore, AFailedSaveKeepsTheValueAndReportsWhy) {
   EXPECT_NE(saved.error().find("blocked"), std::string::npos) << saved.error();
   EXPECT_EQ(store->get("trigger_limit"), SettingsEntries({{"value", 3}}));
   EXPECT_EQ(store->saves_written(), 0u);
-  std::this_thread::sleep_for(200ms);  // the failing auto-save is ignored
+  // The failing auto-save is ignored: a store changed later saves after it.
+  auto later = open_store(dir / "later.json");
+  later->set("k", "v");
+  ASSERT_TRUE(eventually([&] { return later->saves_written() == 1; }));
+  EXPECT_EQ(store->saves_written(), 0u);
   EXPECT_EQ(read_file(dir / "blocked"), "a file where the folder should be");
 }
 
@@ -377,13 +373,17 @@ TEST(SettingsStoreStress, ChangesWhileDebouncedAndExitSavesRun) {
     threads.emplace_back([&, t] {
       const std::string key = "writer" + std::to_string(t);
       for (int i = 1; i <= kChanges; ++i) {
+        const std::uint64_t saves_before = store->saves_written();
         store->set(key, i);
         if (i % 7 == 0) store->erase("scratch" + std::to_string(t));
         if (i % 5 == 0) store->set("scratch" + std::to_string(t), {{"i", i}});
         (void)store->entries();
         if (i % 50 == 0) save_all_stores();
-        // A pause past the delay now and then lets a debounced save fire between changes.
-        if (i % 30 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(kAutoSaveDelayMs + 10));
+        // Now and then a pause until a save after these changes has landed lets a debounced save
+        // fire between changes.
+        if (i % 30 == 0) {
+          EXPECT_TRUE(eventually([&] { return store->saves_written() > saves_before; }, 10s, 1ms));
+        }
       }
     });
   }
@@ -422,9 +422,10 @@ TEST(SettingsStore, AKillDuringABurstOfSavesLeavesAWholeFile) {
       auto parsed = SettingsEntries::parse(read_file(path), nullptr, false);
       return parsed.is_object() ? parsed["burst"]["value"].get<long>() : -1;
     };
-    // Let the child get going, then kill it at a different moment each round.
-    EXPECT_TRUE(eventually([&] { return value_now() > last_seen; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * round + 1));
+    // Let the child get going, then kill it after a different number of saves each round.
+    long started = 0;
+    EXPECT_TRUE(eventually([&] { return (started = value_now()) > last_seen; }, 10s, 1ms));
+    EXPECT_TRUE(eventually([&] { return value_now() >= started + 3 * round; }, 10s, 1ms));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

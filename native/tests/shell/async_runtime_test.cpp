@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <set>
@@ -14,9 +15,28 @@
 namespace tessel::shell {
 namespace {
 
-TEST(AsyncRuntime, DefaultsToOneWorkerPerProcessor) {
-  AsyncRuntime runtime;
-  EXPECT_EQ(runtime.worker_count(), std::max(1u, std::thread::hardware_concurrency()));
+// As many tasks as there are processors run at once: each waits until all have started.
+TEST(AsyncRuntime, ByDefaultRunsOneTaskPerProcessorAtOnce) {
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  std::mutex mutex;
+  std::condition_variable changed;
+  unsigned started = 0, met = 0, finished = 0;
+  {
+    AsyncRuntime runtime;
+    for (unsigned i = 0; i < processors; ++i) {
+      runtime.spawn([&] {
+        std::unique_lock lock(mutex);
+        ++started;
+        changed.notify_all();
+        if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return started == processors; })) ++met;
+        ++finished;
+        changed.notify_all();
+      });
+    }
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return finished == processors; });
+  }
+  EXPECT_EQ(met, processors);
 }
 
 TEST(AsyncRuntime, SpawnedTasksRunInParallelOnWorkers) {
@@ -57,12 +77,25 @@ TEST(AsyncRuntime, TimersFire) {
   EXPECT_TRUE(future.get());
 }
 
-TEST(AsyncRuntime, BlockOnRunsOnTheCallingThread) {
+// A task run by block_on may wait for work it spawns, even with a single worker.
+TEST(AsyncRuntime, BlockOnLeavesTheWorkersToWhatTheTaskSpawns) {
   AsyncRuntime runtime(1);
-  EXPECT_EQ(runtime.block_on([] { return std::this_thread::get_id(); }), std::this_thread::get_id());
+  const int answer = runtime.block_on([&] {
+    std::promise<int> spawned;
+    runtime.spawn([&] { spawned.set_value(42); });
+    return spawned.get_future().get();
+  });
+  EXPECT_EQ(answer, 42);
 }
 
-TEST(AsyncRuntime, GlobalRuntimeIsCreatedOnceAndShared) {
+// The settings stores and the pools share one run time: what any thread spawns on it runs.
+TEST(AsyncRuntime, TheSharedRunTimeRunsWhatAnyThreadSpawns) {
+  std::promise<std::thread::id> ran;
+  std::thread caller([&] { global_async_runtime().spawn([&] { ran.set_value(std::this_thread::get_id()); }); });
+  caller.join();
+  auto future = ran.get_future();
+  ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_NE(future.get(), std::this_thread::get_id());
   EXPECT_EQ(&global_async_runtime(), &global_async_runtime());
 }
 

@@ -2,16 +2,17 @@
 // login, the log file, the clipboard watcher, and the start-up failures with their exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
-#include <thread>
 
 #include "db/trigger_limit.h"
 #include "db_file.h"
 #include "eventually.h"
 #include "main/startup_task.h"
 #include "program_run.h"
+#include "selection_owner.h"
 #include "x_clipboard.h"
 
 namespace tessel::test {
@@ -137,13 +138,13 @@ TEST(ClipboardWatcher, RecordsTheTextFoundAtStartThenEachNewCopyAndTouchesARepea
   ASSERT_TRUE(eventually([&] { return rows() == 1; }, 10s));
   EXPECT_EQ(db.text("SELECT content || '|' || type FROM clipboard WHERE id = 1"), "copied before start|text");
 
-  // Times are kept to the second: wait past it so that a touch shows.
-  std::this_thread::sleep_for(1100ms);
+  // Times are kept to the second: the first entry is dated a minute back so that a touch shows.
+  db.exec("UPDATE clipboard SET created_at = datetime(created_at, '-1 minute'), "
+          "updated_at = datetime(updated_at, '-1 minute') WHERE id = 1");
   put_on_x_clipboard(run.x().display(), "B, copied while running");
   ASSERT_TRUE(eventually([&] { return rows() == 2; }, 5s));
   EXPECT_EQ(db.text("SELECT content FROM clipboard WHERE id = 2"), "B, copied while running");
 
-  std::this_thread::sleep_for(1100ms);
   put_on_x_clipboard(run.x().display(), "copied before start");
   ASSERT_TRUE(eventually([&] { return db.scalar("SELECT updated_at > created_at FROM clipboard WHERE id = 1") == 1; },
                          5s));
@@ -160,8 +161,14 @@ TEST(Logging, WithTheLevelOffFailedInsertsReachNoOutput) {
     DbFile db(run.data_dir() / "tessel.db");
     db.exec("DROP TABLE clipboard");  // every insert fails from here on
   }
-  put_on_x_clipboard(run.x().display(), "never recorded");
-  std::this_thread::sleep_for(2500ms);  // two passes of the watcher
+  // The watcher reads the text, fails to insert it and reads it again on its next pass: the
+  // second request for the text comes after the failed insert.
+  SelectionOwner owner(run.x().display(), {.data = "never recorded"});
+  const auto text_requests = [&] {
+    const std::vector<std::string> requests = owner.requests();
+    return std::count(requests.begin(), requests.end(), "UTF8_STRING");
+  };
+  ASSERT_TRUE(eventually([&] { return text_requests() >= 2; }, 10s));
   EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
   EXPECT_EQ(run.out(), "");
   EXPECT_EQ(read_file(run.state_dir() / "logs/tessel.log"), "");

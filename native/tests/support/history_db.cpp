@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
 #include "db/migrator.h"
+#include "eventually.h"
 
 namespace tessel::test {
 namespace {
@@ -50,10 +50,8 @@ std::string HistoryDb::text(const std::string& sql) {
 }
 
 void wait_for_waiters(const db::Pool& pool, std::size_t n) {
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (pool.waiting_count() < n) {
-    if (std::chrono::steady_clock::now() > give_up) throw std::runtime_error("callers did not queue up");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!eventually([&] { return pool.waiting_count() >= n; }, std::chrono::seconds(10), std::chrono::milliseconds(1))) {
+    throw std::runtime_error("callers did not queue up");
   }
 }
 

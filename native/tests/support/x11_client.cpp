@@ -5,7 +5,8 @@
 #include <X11/Xutil.h>
 
 #include <stdexcept>
-#include <thread>
+
+#include "eventually.h"
 
 namespace tessel::test {
 namespace {
@@ -45,13 +46,11 @@ X11Client::X11Client(const std::string& display) {
 X11Client::~X11Client() { XCloseDisplay(dpy(display_)); }
 
 std::optional<XWindowId> X11Client::wait_for_window(const std::string& title, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
   Display* d = dpy(display_);
-  while (true) {
-    if (auto w = find_titled(d, DefaultRootWindow(d), title)) return w;
-    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  std::optional<XWindowId> window;
+  eventually([&] { return (window = find_titled(d, DefaultRootWindow(d), title)).has_value(); }, timeout,
+             std::chrono::milliseconds(50));
+  return window;
 }
 
 WindowGeometry X11Client::geometry(XWindowId window) {

@@ -1,9 +1,7 @@
 #include "x_input.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 namespace tessel::test {
 namespace {
@@ -23,8 +21,8 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 void click_at(const std::string& display, int x, int y) {
-  run(display, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  // --sync returns once the pointer is there, so the click lands where it moved.
+  run(display, "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
   run(display, "xdotool click 1");
 }
 

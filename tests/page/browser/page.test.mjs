@@ -68,9 +68,23 @@ const mismatches = (rows) =>
 
 /** Waits until the console has a line, e.g. "error: Failed to ...". */
 async function consoleLine(line) {
-  for (let i = 0; i < 50 && !logs.includes(line); i++) await page.waitForTimeout(20);
-  assert.ok(logs.includes(line), `console line ${JSON.stringify(line)} in ${JSON.stringify(logs)}`);
+  if (logs.includes(line)) return;
+  await page
+    .waitForEvent("console", { predicate: (m) => `${m.type()}: ${m.text()}` === line, timeout: 5000 })
+    .catch(() => assert.fail(`console line ${JSON.stringify(line)} in ${JSON.stringify(logs)}`));
 }
+
+/** Waits until every finite transition and animation in the page has run to its end. */
+const animationsDone = () =>
+  page.evaluate(async () => {
+    for (;;) {
+      const running = document
+        .getAnimations()
+        .filter((a) => a.playState === "running" && a.effect?.getComputedTiming().iterations !== Infinity);
+      if (running.length === 0) return;
+      await Promise.allSettled(running.map((a) => a.finished));
+    }
+  });
 
 describe("first view", () => {
   test("is in index.html: document, theme script, sidebar, header and spinner", async () => {
@@ -389,7 +403,7 @@ describe("delete", () => {
         .getByText("This action cannot be undone. This will permanently delete this clipboard item from your history.")
         .isVisible(),
     );
-    await page.waitForTimeout(250);
+    await animationsDone();
     await shot("delete-dialog");
     await dialog.getByRole("button", { name: "Cancel" }).click();
     await dialog.waitFor({ state: "detached" });
@@ -620,9 +634,6 @@ describe("settings", () => {
     await input.fill("1001");
     await save.click();
     assert.equal(await input.getAttribute("aria-invalid"), "true");
-    await page.waitForTimeout(300);
-    assert.equal(await page.locator("[data-sonner-toast]").count(), 0);
-    assert.equal((await calls("update_trigger_limit")).length, 0);
 
     await page.evaluate(() => (window.__fake.delay.update_trigger_limit = 600));
     await input.fill("250");
@@ -632,7 +643,9 @@ describe("settings", () => {
     assert.equal(await busy.locator("[data-slot=spinner]").count(), 1);
     await toast("Trigger limit updated successfully").waitFor();
     assert.equal(await input.getAttribute("aria-invalid"), null);
+    // The save of 250 came after the refused ones: its call and its toast are the only ones.
     assert.deepEqual((await calls("update_trigger_limit")).map((c) => c.args), [{ newLimit: 250 }]);
+    assert.equal(await page.locator("[data-sonner-toast]").count(), 1);
     await shot("settings");
 
     await save.click();
@@ -876,7 +889,7 @@ describe("look", () => {
     assert.equal(gap, 24);
 
     await page.locator(card).first().hover();
-    await page.waitForTimeout(400);
+    await animationsDone();
     assert.deepEqual(await mismatches([[`${card} p`, "color", foreground]]), [], "the hovered card's text darkens");
     await page.locator(`${card} button[aria-label^=Copy]`).first().hover();
     assert.deepEqual(await mismatches([[`${card} button[aria-label^=Copy] svg`, "color", foreground]]), []);
@@ -886,7 +899,7 @@ describe("look", () => {
     await open({ items: makeItems(1) });
     await cards().first().getByRole("button", { name: "Delete" }).click();
     await page.getByRole("alertdialog").waitFor();
-    await page.waitForTimeout(250);
+    await animationsDone();
     const content = "[data-slot=alert-dialog-content]";
     const rows = (wide) => [
       [content, "width", wide ? "512px" : "568px"],
@@ -911,7 +924,7 @@ describe("look", () => {
       [...document.querySelectorAll(`${c} > div:last-child > button`)].map((b) => b.innerText), content);
     assert.deepEqual([cancel, del], ["Cancel", "Delete"]);
     await page.setViewportSize({ width: 600, height: 600 });
-    await page.waitForTimeout(300);
+    await animationsDone();
     assert.deepEqual(await mismatches(rows(false)), []);
   });
 
@@ -964,7 +977,7 @@ describe("shell", () => {
     await page.keyboard.press("Control+b");
     assert.equal(await sidebar.getAttribute("data-state"), "collapsed");
     assert.equal(await page.locator("[data-slot=word-mark]").count(), 0);
-    await page.waitForTimeout(300);
+    await animationsDone();
     const width = await page.locator("[data-slot=sidebar-container]").evaluate((el) => el.getBoundingClientRect().width);
     assert.equal(width, 48);
     assert.match(await page.evaluate(() => document.cookie), /sidebar_state=false/);
