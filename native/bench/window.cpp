@@ -46,7 +46,12 @@ using tessel::test::ChildProcess;
 using tessel::test::X11Client;
 using tessel::test::XWindowId;
 
-// WINDOW_BENCH_STARTS=N changes the number of starts; WINDOW_BENCH_IDLE=0 leaves idle out.
+// WINDOW_BENCH_STARTS=N changes the number of starts; WINDOW_BENCH_IDLE=0 leaves idle out;
+// WINDOW_BENCH_PROGRAM=PATH measures another build of the program (to compare two).
+std::string program() {
+  const char* path = std::getenv("WINDOW_BENCH_PROGRAM");
+  return path ? path : TESSEL_BINARY;
+}
 int starts() {
   const char* text = std::getenv("WINDOW_BENCH_STARTS");
   return text ? std::max(1, std::atoi(text)) : 5;
@@ -376,12 +381,12 @@ int main() {
         owner = own_clipboard(x, "a short text on the clipboard");
       };
     }
-    const Run full = start_and_watch(client, {TESSEL_BINARY}, "tessel", dir, x, idle);
+    const Run full = start_and_watch(client, {program()}, "tessel", dir, x, idle);
     add(tessel_full, full);
     if (full.width) width = full.width, height = full.height;
 
     tessel::test::TempDir empty;
-    add(tessel_empty, start_and_watch(client, {TESSEL_BINARY}, "tessel", empty, x));
+    add(tessel_empty, start_and_watch(client, {program()}, "tessel", empty, x));
 
     tessel::test::TempDir bare_dir;
     add(bare, start_and_watch(client, {BARE_WEB_VIEW, std::to_string(width), std::to_string(height), bare_dir.path().string()},
