@@ -46,7 +46,12 @@ using tessel::test::ChildProcess;
 using tessel::test::X11Client;
 using tessel::test::XWindowId;
 
-// WINDOW_BENCH_STARTS=N changes the number of starts; WINDOW_BENCH_IDLE=0 leaves idle out.
+// WINDOW_BENCH_STARTS=N changes the number of starts; WINDOW_BENCH_IDLE=0 leaves idle out;
+// WINDOW_BENCH_PROGRAM=PATH measures another build of the program (to compare two).
+std::string program() {
+  const char* path = std::getenv("WINDOW_BENCH_PROGRAM");
+  return path ? path : TESSEL_BINARY;
+}
 int starts() {
   const char* text = std::getenv("WINDOW_BENCH_STARTS");
   return text ? std::max(1, std::atoi(text)) : 5;
@@ -158,10 +163,17 @@ long pss_kib(pid_t pid) {
   return 0;
 }
 
-long tree_pss_kib(pid_t root) {
-  long total = 0;
-  for (pid_t pid : process_tree(root)) total += pss_kib(pid);
-  return total;
+// PSS per process name (the program, its web process, its network process).
+std::map<std::string, long> tree_pss_kib(pid_t root) {
+  std::map<std::string, long> parts;
+  for (pid_t pid : process_tree(root)) parts[comm(pid)] += pss_kib(pid);
+  return parts;
+}
+
+long total(const std::map<std::string, long>& parts) {
+  long sum = 0;
+  for (const auto& [name, value] : parts) sum += value;
+  return sum;
 }
 
 // utime + stime of a process (or of one thread, given its /proc path).
@@ -258,6 +270,7 @@ Painting watch_painting(X11Client& client, XWindowId window, Clock::time_point s
 struct Run {
   Painting painting;
   long pss_kib = 0;
+  std::map<std::string, long> pss_parts;
   unsigned width = 0, height = 0;
 };
 
@@ -286,7 +299,8 @@ Run start_and_watch(X11Client& client, const std::vector<std::string>& argv, con
   run.width = geometry.width;
   run.height = geometry.height;
   std::this_thread::sleep_for(2s);  // let start-up work and caches settle
-  run.pss_kib = tree_pss_kib(program.pid());
+  run.pss_parts = tree_pss_kib(program.pid());
+  run.pss_kib = total(run.pss_parts);
   if (idle) idle(program.pid());
   client.request_close(*window);
   program.wait(30s);
@@ -297,6 +311,7 @@ fs::path data_folder(const tessel::test::TempDir& dir) { return dir / "home/.loc
 
 struct Series {
   std::vector<double> settled, header, pss;
+  std::map<std::string, std::vector<double>> pss_parts;
 };
 
 void add(Series& series, const Run& run) {
@@ -304,6 +319,17 @@ void add(Series& series, const Run& run) {
   series.settled.push_back(run.painting.settled_ms);
   series.header.push_back(run.painting.header_ms);
   series.pss.push_back(static_cast<double>(run.pss_kib) / 1024.0);
+  for (const auto& [name, value] : run.pss_parts) series.pss_parts[name].push_back(static_cast<double>(value) / 1024.0);
+}
+
+std::string pss_parts(const Series& series) {
+  std::string text;
+  char part[128];
+  for (const auto& [name, values] : series.pss_parts) {
+    std::snprintf(part, sizeof part, "%s%s %.1f", text.empty() ? "" : ", ", name.c_str(), median(values));
+    text += part;
+  }
+  return text;
 }
 
 void print_ticks(const char* label, const std::map<std::string, long>& ticks) {
@@ -355,12 +381,12 @@ int main() {
         owner = own_clipboard(x, "a short text on the clipboard");
       };
     }
-    const Run full = start_and_watch(client, {TESSEL_BINARY}, "tessel", dir, x, idle);
+    const Run full = start_and_watch(client, {program()}, "tessel", dir, x, idle);
     add(tessel_full, full);
     if (full.width) width = full.width, height = full.height;
 
     tessel::test::TempDir empty;
-    add(tessel_empty, start_and_watch(client, {TESSEL_BINARY}, "tessel", empty, x));
+    add(tessel_empty, start_and_watch(client, {program()}, "tessel", empty, x));
 
     tessel::test::TempDir bare_dir;
     add(bare, start_and_watch(client, {BARE_WEB_VIEW, std::to_string(width), std::to_string(height), bare_dir.path().string()},
@@ -380,6 +406,8 @@ int main() {
   std::printf("memory growth from an empty history (%.1f MiB) to 1000 entries: %+.1f MiB (aim: the reply's own bytes, "
               "about 0.2 MiB)\n",
               empty_pss, full_pss - empty_pss);
+  std::printf("  by process, MiB: Tessel with 1000 entries: %s; empty: %s; bare window: %s\n", pss_parts(tessel_full).c_str(),
+              pss_parts(tessel_empty).c_str(), pss_parts(bare).c_str());
   std::printf("start-up: history's cards painted %.0f ms, bare window's page painted %.0f ms: %.2fx (aim 1.3x or less)\n",
               history_ms, bare_ms, history_ms / bare_ms);
   std::printf("first view: finished first view painted %.0f ms, bare window's page painted %.0f ms: %.2fx (aim 1.3x or "

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   WebKitWebsiteDataManager* data =
       webkit_website_data_manager_new("base-data-directory", (profile + "/webview").c_str(), "base-cache-directory",
                                       (profile + "/webview-cache").c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  WebKitWebContext* context = tessel::shell::gtk::new_web_context(data);
   g_object_unref(data);
 
   WebKitSettings* settings = tessel::shell::gtk::new_web_view_settings();

@@ -4,6 +4,7 @@
 
 #include "platform/known_folders.h"
 #include "shell/app_origin.h"
+#include "shell/gtk/web_view_settings.h"
 #include "shell/log.h"
 #include "shell/page_request.h"
 
@@ -60,7 +61,7 @@ WebKitWebsiteDataManager* create_data_manager(const AppContext& context) {
 
 WebKitWebContext* create_web_context(const AppContext& context) {
   WebKitWebsiteDataManager* data = create_data_manager(context);
-  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
+  WebKitWebContext* web_context = new_web_context(data);
   g_object_unref(data);
 
   const std::string scheme(kAppScheme);

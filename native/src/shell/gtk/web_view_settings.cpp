@@ -12,4 +12,17 @@ WebKitSettings* new_web_view_settings() {
   return settings;
 }
 
+WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data) {
+  // A web process measures its own memory at every poll by reading all of /proc/self/smaps, its
+  // only work while the page is idle. The system's memory pressure still reaches it at once
+  // through the monitor in this process; the poll only catches the page outgrowing its limit,
+  // which a page of cards does not do in minutes.
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(memory, 600);
+  auto* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
+  return context;
+}
+
 }  // namespace tessel::shell::gtk

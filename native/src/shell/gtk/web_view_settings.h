@@ -9,4 +9,8 @@ namespace tessel::shell::gtk {
 // A new settings object (the caller owns the reference).
 WebKitSettings* new_web_view_settings();
 
+// A web context with the program's settings for its web processes, over the given data (the
+// caller owns the context; the data is not taken).
+WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data);
+
 }  // namespace tessel::shell::gtk
