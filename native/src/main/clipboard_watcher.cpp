@@ -1,11 +1,10 @@
 #include "main/clipboard_watcher.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <thread>
 
+#include "common/process_end.h"
 #include "db/clipboard_history.h"
 #include "shell/log.h"
 
@@ -75,11 +74,7 @@ void start_clipboard_monitor(ClipboardWatcherDeps deps) {
   Status<> spawned = spawn_thread_with_stack(kWatcherThreadStack, [last = std::move(last), deps = std::move(deps)] {
     watch_clipboard(last, deps);
   });
-  if (!spawned) {
-    std::fprintf(stderr, "failed to spawn thread: %s\n", spawned.error().c_str());
-    std::fflush(stderr);
-    std::abort();
-  }
+  if (!spawned) abort_with_error_line("failed to spawn thread: " + spawned.error());
 }
 
 }  // namespace tessel::app

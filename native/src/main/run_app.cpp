@@ -1,9 +1,8 @@
 #include "main/run_app.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
+#include "common/process_end.h"
 #include "main/context_creation_thread.h"
 #include "main/invoke_handler.h"
 #include "main/setup_app.h"
@@ -22,11 +21,7 @@ void run_app() {
   shell::AppContext context = context_creation_thread();
 
   auto app = builder.build(std::move(context));
-  if (!app) {
-    std::fprintf(stderr, "error while running tessel application: %s\n", app.error().c_str());
-    std::fflush(stderr);
-    std::abort();
-  }
+  if (!app) abort_with_error_line("error while running tessel application: " + app.error());
   (*app)->run([](shell::Application&, shell::RunEvent) {});
 }
 
