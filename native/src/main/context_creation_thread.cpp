@@ -6,7 +6,7 @@
 
 #include "common/process_end.h"
 
-namespace tessel {
+namespace tessel::app {
 
 shell::AppContext context_creation_thread(const std::function<shell::AppContext()>& generate) {
   std::optional<shell::AppContext> context;
@@ -22,4 +22,4 @@ shell::AppContext context_creation_thread(const std::function<shell::AppContext(
   return std::move(*context);
 }
 
-}  // namespace tessel
+}  // namespace tessel::app

@@ -14,5 +14,5 @@ int main() {
   } catch (const std::exception& e) {
     tessel::abort_with_error_line(std::string("Failed building the Runtime: ") + e.what());
   }
-  runtime->block_on([] { tessel::run_app(); });
+  runtime->block_on([] { tessel::app::run_app(); });
 }

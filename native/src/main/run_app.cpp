@@ -9,7 +9,7 @@
 #include "shell/application.h"
 #include "shell/plugins/facility_plugins.h"
 
-namespace tessel {
+namespace tessel::app {
 
 void run_app() {
   shell::Builder builder;
@@ -25,4 +25,4 @@ void run_app() {
   (*app)->run([](shell::Application&, shell::RunEvent) {});
 }
 
-}  // namespace tessel
+}  // namespace tessel::app

@@ -13,7 +13,7 @@
 #include "db/db_error.h"
 #include "shell/command.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 
 // Run on the delivering thread.
 shell::CommandReply get_app_data_dir(const shell::CommandCall& call);
@@ -45,4 +45,4 @@ Result<std::optional<db::ClipboardFilter>> read_clipboard_filter(const shell::Co
 // The history as the page receives it: keys id, content, content_type, created_at, updated_at.
 nlohmann::ordered_json clipboard_items_json(std::vector<db::ClipboardItem> items);
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands

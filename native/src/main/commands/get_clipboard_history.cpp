@@ -2,7 +2,7 @@
 #include "main/commands/commands.h"
 #include "main/json_value_description.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 namespace {
 
 constexpr std::string_view kFilterKey = "filter";
@@ -83,4 +83,4 @@ shell::CommandReply get_clipboard_history(const shell::CommandCall& call) {
   return clipboard_items_json(std::move(*items));
 }
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands
