@@ -1,6 +1,6 @@
 // The compiled-in configuration the shell starts from.
 #include "common/version.h"
-#include "shell/app_context.h"
+#include "shell/generate_context.h"
 #include "shell/app_data_dir.h"
 #include "shell/semantic_version.h"
 #include "shell/window_icon.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "main/thread_with_stack.h"
-#include "shell/app_context.h"
+#include "shell/generate_context.h"
 
 namespace tessel::app {
 

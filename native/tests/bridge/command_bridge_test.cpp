@@ -10,6 +10,7 @@
 #include "program_environment.h"
 #include "main/invoke_handler.h"
 #include "shell/application.h"
+#include "shell/generate_context.h"
 #include "shell/async_runtime.h"
 #include "shell/plugins/facility_plugins.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/app_context.h"
+#include "shell/generate_context.h"
 
 namespace tessel::shell {
 namespace {
