@@ -1,4 +1,4 @@
-// The default window icon compiled into the program: the logo, 512 x 512 straight-alpha RGBA.
+// The default window icon compiled into the program: the logo, a 512 x 512 PNG.
 #pragma once
 
 #include <cstdint>
@@ -6,14 +6,12 @@
 
 namespace tessel::shell {
 
-// Straight-alpha RGBA, rows top to bottom.
+// An image file's bytes (PNG), decoded where the icon is set.
 struct WindowIcon {
-  std::span<const std::uint8_t> rgba;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
+  std::span<const std::uint8_t> png;
 };
 
-// The same image as the page's icon.png, rows top to bottom, 1,048,576 bytes.
+// The page's icon.png, byte for byte.
 WindowIcon default_window_icon();
 
 }  // namespace tessel::shell

@@ -45,9 +45,10 @@ TEST(GenerateContext, CarriesThePage) {
 
 TEST(GenerateContext, CarriesTheWindowIconThePermissionsAndThePagesGrant) {
   const AppContext context = generate_context();
-  EXPECT_EQ(context.default_window_icon.width, 512u);
-  EXPECT_EQ(context.default_window_icon.height, 512u);
-  EXPECT_EQ(context.default_window_icon.rgba.size(), 512u * 512u * 4u);
+  const WindowIcon compiled_in = default_window_icon();
+  EXPECT_FALSE(context.default_window_icon.png.empty());
+  EXPECT_EQ(context.default_window_icon.png.data(), compiled_in.png.data());
+  EXPECT_EQ(context.default_window_icon.png.size(), compiled_in.png.size());
 
   EXPECT_EQ(context.permission_catalogue.manifests.size(), 13u);
   EXPECT_EQ(context.permission_catalogue.find_manifest(kAppAclManifestKey), nullptr);
