@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/app_context.h"
+#include "shell/embedded_page_files.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 # Compiles the schema migrations under native/migrations into the program as byte arrays,
 # so the program never reads them at run time and their checksums cover exactly these bytes.
+# A file is named VERSION_DESCRIPTION.sql ("0001_initialize_clipboard_table.sql": version 1,
+# "initialize clipboard table"); the name is read here, so the program parses none.
 
 file(GLOB TESSEL_MIGRATION_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/migrations/*.sql)
 list(SORT TESSEL_MIGRATION_FILES)
@@ -12,12 +14,17 @@ foreach(file ${TESSEL_MIGRATION_FILES})
   # Rebuild the table when a migration's bytes change.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   get_filename_component(name ${file} NAME)
+  if(NOT name MATCHES "^0*([0-9]+)_(.+)\\.sql$")
+    message(FATAL_ERROR "${file}: a migration is named VERSION_DESCRIPTION.sql")
+  endif()
+  set(version ${CMAKE_MATCH_1})
+  string(REPLACE "_" " " description "${CMAKE_MATCH_2}")
   file(READ ${file} hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(APPEND arrays "const unsigned char migration_${index}[] = {${bytes}0x00};\n")
-  string(APPEND entries "    {\"${name}\", std::string_view(reinterpret_cast<const char*>(migration_${index}), ${size})},\n")
+  string(APPEND entries "    {\"${name}\", ${version}, \"${description}\", std::string_view(reinterpret_cast<const char*>(migration_${index}), ${size})},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 

@@ -1,5 +1,6 @@
 // The compiled-in configuration the shell starts from.
-#include "shell/app_context.h"
+#include "common/version.h"
+#include "shell/generate_context.h"
 #include "shell/app_data_dir.h"
 #include "shell/semantic_version.h"
 #include "shell/window_icon.h"
@@ -10,7 +11,7 @@ AppContext generate_context() {
   AppContext context;
   AppConfig& config = context.config;
   config.product_name = "tessel";
-  config.version = "0.1.0";
+  config.version = std::string(kAppVersion);
   config.identifier = std::string(kAppIdentifier);
 
   MainWindowConfig window;

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        [answers, answered](shell::CommandReply r) {
                          if (answers->fetch_add(1) == 0) answered->set_value(std::move(r));
                        }};
-  const bool taken = invoke_handler(invoke);
+  const bool taken = app::invoke_handler(invoke);
   FUZZ_CHECK(taken == kCommands.contains(name), "exactly the nine commands are taken");
   if (!taken) {
     FUZZ_CHECK(static_cast<bool>(invoke.reply), "an untaken call keeps its responder for the shell");

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "shell/app_context.h"
+#include "shell/embedded_page_files.h"
 #include "shell/page_request.h"
 
 using namespace tessel;

@@ -22,7 +22,7 @@
 
 #include "cpp_literal.h"
 #include "perfect_hash_builder.h"
-#include "shell/app_context.h"
+#include "shell/page_file_key.h"
 
 namespace fs = std::filesystem;
 

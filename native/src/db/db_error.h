@@ -53,7 +53,6 @@ struct DbError {
 
   // The kind's prefix followed by the message.
   std::string text() const;
-  operator std::string() const { return text(); }
 };
 
 template <class T>

@@ -23,15 +23,6 @@ Blob sha384(std::string_view bytes) {
   return digest;
 }
 
-Migration from_file(const MigrationFile& file) {
-  std::string_view name = file.name;
-  auto split = name.find('_');
-  std::int64_t version = std::stoll(std::string(name.substr(0, split)));
-  std::string description(name.substr(split + 1, name.rfind(".sql") - split - 1));
-  std::replace(description.begin(), description.end(), '_', ' ');
-  return make_migration(version, std::move(description), file.sql);
-}
-
 DbError migrator_error(std::string text) { return DbError::migration(std::move(text)); }
 
 DbError bookkeeping_failed(const DbError& cause) {
@@ -53,7 +44,9 @@ Migration make_migration(std::int64_t version, std::string description, std::str
 const std::vector<Migration>& migrations() {
   static const std::vector<Migration> set = [] {
     std::vector<Migration> list;
-    for (const auto& file : migration_files()) list.push_back(from_file(file));
+    for (const auto& file : migration_files()) {
+      list.push_back(make_migration(file.version, std::string(file.description), file.sql));
+    }
     std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.version < b.version; });
     return list;
   }();

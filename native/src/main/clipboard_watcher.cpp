@@ -1,7 +1,5 @@
 #include "main/clipboard_watcher.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -10,13 +8,13 @@
 #include <pthread.h>
 #endif
 
+#include "common/process_end.h"
 #include "db/clipboard_history.h"
 #include "shell/log.h"
 
 namespace tessel::app {
 namespace {
 
-constexpr const char* kLogTarget = "tessel";
 constexpr const char* kRecordFailed = "Failed to insert clipboard content: ";
 
 // Takes up text as the last one seen; false when it is the one already stored.
@@ -35,13 +33,13 @@ void record(const ClipboardWatcherDeps& deps, const std::string& text) {
   } catch (const std::exception& error) {
     // The text stays taken up; the next new text gets a fresh try.
     if (shell::log_enabled(shell::LogLevel::Error)) {
-      shell::log_error(kLogTarget, std::string(kRecordFailed) + "cannot start a run time: " + error.what());
+      shell::log_error(shell::kLogTarget, std::string(kRecordFailed) + "cannot start a run time: " + error.what());
     }
     return;
   }
   auto id = runtime->block_on([&] { return deps.record(*runtime, text, "text"); });
   if (!id && shell::log_enabled(shell::LogLevel::Error)) {
-    shell::log_error(kLogTarget, kRecordFailed + id.error());
+    shell::log_error(shell::kLogTarget, kRecordFailed + id.error());
   }
 }
 
@@ -79,15 +77,11 @@ void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDe
 
 void start_clipboard_monitor(ClipboardWatcherDeps deps) {
   auto last = std::make_shared<LastClipboardText>();
-  shell::log_info(kLogTarget, "Starting clipboard monitoring");
+  shell::log_info(shell::kLogTarget, "Starting clipboard monitoring");
   Status<> spawned = spawn_thread_with_stack(kWatcherThreadStack, [last = std::move(last), deps = std::move(deps)] {
     watch_clipboard(last, deps);
   });
-  if (!spawned) {
-    std::fprintf(stderr, "failed to spawn thread: %s\n", spawned.error().c_str());
-    std::fflush(stderr);
-    std::abort();
-  }
+  if (!spawned) abort_with_error_line("failed to spawn thread: " + spawned.error());
 }
 
 }  // namespace tessel::app

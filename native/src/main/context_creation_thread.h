@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "main/thread_with_stack.h"
-#include "shell/app_context.h"
+#include "shell/generate_context.h"
 
-namespace tessel {
+namespace tessel::app {
 
 inline constexpr std::size_t kContextThreadStack = 8 * kMiB;
 
@@ -16,4 +16,4 @@ inline constexpr std::size_t kContextThreadStack = 8 * kMiB;
 // or ends without a result (one line on standard error, exit 101).
 shell::AppContext context_creation_thread(const std::function<shell::AppContext()>& generate = shell::generate_context);
 
-}  // namespace tessel
+}  // namespace tessel::app

@@ -7,7 +7,7 @@
 #include "main/commands/commands.h"
 #include "shell/async_runtime.h"
 
-namespace tessel {
+namespace tessel::app {
 namespace {
 
 enum class Runs { at_once, as_task };
@@ -19,15 +19,15 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"get_app_data_dir", Runs::at_once, app::get_app_data_dir},
-    {"get_current_clipboard", Runs::at_once, app::get_current_clipboard},
-    {"get_clipboard_history", Runs::as_task, app::get_clipboard_history},
-    {"add_clipboard_item", Runs::as_task, app::add_clipboard_item},
-    {"delete_clipboard_item", Runs::as_task, app::delete_clipboard_item},
-    {"clear_clipboard_history", Runs::as_task, app::clear_clipboard_history},
-    {"get_trigger_limit", Runs::as_task, app::get_trigger_limit},
-    {"get_trigger_limit_from_store", Runs::as_task, app::get_trigger_limit_from_store},
-    {"update_trigger_limit", Runs::as_task, app::update_trigger_limit},
+    {"get_app_data_dir", Runs::at_once, commands::get_app_data_dir},
+    {"get_current_clipboard", Runs::at_once, commands::get_current_clipboard},
+    {"get_clipboard_history", Runs::as_task, commands::get_clipboard_history},
+    {"add_clipboard_item", Runs::as_task, commands::add_clipboard_item},
+    {"delete_clipboard_item", Runs::as_task, commands::delete_clipboard_item},
+    {"clear_clipboard_history", Runs::as_task, commands::clear_clipboard_history},
+    {"get_trigger_limit", Runs::as_task, commands::get_trigger_limit},
+    {"get_trigger_limit_from_store", Runs::as_task, commands::get_trigger_limit_from_store},
+    {"update_trigger_limit", Runs::as_task, commands::update_trigger_limit},
 };
 
 // Byte for byte; a name whose length no command has is turned down without comparing text.
@@ -62,4 +62,4 @@ bool invoke_handler(shell::Invoke& invoke) {
   return true;
 }
 
-}  // namespace tessel
+}  // namespace tessel::app

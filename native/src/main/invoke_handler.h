@@ -3,9 +3,9 @@
 
 #include "shell/command.h"
 
-namespace tessel {
+namespace tessel::app {
 
 // Takes the calls it knows and answers them through their responder; returns whether it took it.
 bool invoke_handler(shell::Invoke& invoke);
 
-}  // namespace tessel
+}  // namespace tessel::app

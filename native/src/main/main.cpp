@@ -1,9 +1,9 @@
 // Process entry: the entry run time carries run_app, which never returns.
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
+#include "common/process_end.h"
 #include "main/run_app.h"
 #include "shell/async_runtime.h"
 
@@ -12,9 +12,7 @@ int main() {
   try {
     runtime = std::make_unique<tessel::shell::AsyncRuntime>();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Failed building the Runtime: %s\n", e.what());
-    std::fflush(stderr);
-    std::abort();
+    tessel::abort_with_error_line(std::string("Failed building the Runtime: ") + e.what());
   }
-  runtime->block_on([] { tessel::run_app(); });
+  runtime->block_on([] { tessel::app::run_app(); });
 }

@@ -1,16 +1,15 @@
 #include "main/run_app.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
+#include "common/process_end.h"
 #include "main/context_creation_thread.h"
 #include "main/invoke_handler.h"
 #include "main/setup_app.h"
 #include "shell/application.h"
 #include "shell/plugins/facility_plugins.h"
 
-namespace tessel {
+namespace tessel::app {
 
 void run_app() {
   shell::Builder builder;
@@ -22,12 +21,8 @@ void run_app() {
   shell::AppContext context = context_creation_thread();
 
   auto app = builder.build(std::move(context));
-  if (!app) {
-    std::fprintf(stderr, "error while running tessel application: %s\n", app.error().c_str());
-    std::fflush(stderr);
-    std::abort();
-  }
+  if (!app) abort_with_error_line("error while running tessel application: " + app.error());
   (*app)->run([](shell::Application&, shell::RunEvent) {});
 }
 
-}  // namespace tessel
+}  // namespace tessel::app

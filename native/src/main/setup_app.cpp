@@ -8,7 +8,7 @@
 #include "shell/async_runtime.h"
 #include "shell/plugins/facility_plugins.h"
 
-namespace tessel {
+namespace tessel::app {
 
 Status<> setup_app(shell::Application& app) {
   // Start at login is rewritten at every start; the program never reads the two arguments.
@@ -22,4 +22,4 @@ Status<> setup_app(shell::Application& app) {
   return ok_unit;
 }
 
-}  // namespace tessel
+}  // namespace tessel::app

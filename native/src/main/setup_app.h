@@ -4,8 +4,8 @@
 #include "common/result.h"
 #include "shell/application.h"
 
-namespace tessel {
+namespace tessel::app {
 
 Status<> setup_app(shell::Application& app);
 
-}  // namespace tessel
+}  // namespace tessel::app

@@ -1,11 +1,9 @@
 #include "main/startup_task.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
+#include "common/process_end.h"
 #include "db/db_pool.h"
 #include "db/migrator.h"
 #include "db/trigger_limit.h"
@@ -24,12 +22,6 @@ Result<std::filesystem::path> ensure_app_data_dir() {
   std::filesystem::create_directories(*dir, error);
   if (error) return fail("Failed to create app data dir: " + error.message());
   return std::move(*dir);
-}
-
-[[noreturn]] void end_start_up(std::string_view prefix, const std::string& error) {
-  std::fprintf(stderr, "%.*s%s\n", static_cast<int>(prefix.size()), prefix.data(), error.c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
 }
 
 }  // namespace
@@ -62,8 +54,8 @@ Status<> init_settings_store() {
 }
 
 void startup_task() {
-  if (auto db = init_database(); !db) end_start_up("Failed to initialize database: ", db.error().text());
-  if (auto store = init_settings_store(); !store) end_start_up("Failed to initialize store: ", store.error());
+  if (auto db = init_database(); !db) exit_with_error_line(1, "Failed to initialize database: " + db.error().text());
+  if (auto store = init_settings_store(); !store) exit_with_error_line(1, "Failed to initialize store: " + store.error());
   start_clipboard_monitor(record_in_history());
 }
 

@@ -11,7 +11,7 @@
 #include <exception>
 #include <memory>
 
-namespace tessel {
+namespace tessel::app {
 namespace {
 
 struct ThreadJob {
@@ -85,4 +85,4 @@ Status<> spawn_thread_with_stack(std::size_t stack_bytes, std::function<void()> 
   return ok_unit;
 }
 
-}  // namespace tessel
+}  // namespace tessel::app

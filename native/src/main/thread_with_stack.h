@@ -7,7 +7,7 @@
 
 #include "common/result.h"
 
-namespace tessel {
+namespace tessel::app {
 
 inline constexpr std::size_t kMiB = 1024 * 1024;
 
@@ -26,4 +26,4 @@ Result<ThreadEnd> run_on_thread_with_stack(const char* name, std::size_t stack_b
 // Fails with the reason when the thread cannot be started. The job must not throw.
 Status<> spawn_thread_with_stack(std::size_t stack_bytes, std::function<void()> job);
 
-}  // namespace tessel
+}  // namespace tessel::app

@@ -2,16 +2,15 @@
 // the page's files, the permission catalogue and the page's capability.
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "shell/acl/page_capability.h"
 #include "shell/acl/permission_catalogue.h"
+#include "shell/embedded_page_files.h"
+#include "shell/semantic_version.h"
+#include "shell/window_icon.h"
 
 namespace tessel::shell {
 
@@ -52,64 +51,11 @@ struct AppConfig {
   std::vector<std::string> bundle_icons;
 };
 
-struct SemanticVersion {
-  std::uint64_t major = 0;
-  std::uint64_t minor = 0;
-  std::uint64_t patch = 0;
-  std::string pre;
-  std::string build;
-  bool operator==(const SemanticVersion&) const = default;
-};
-
 struct PackageDetails {
   std::string name;
   SemanticVersion version;
   std::string description;
   std::string package_name;
-};
-
-// Straight-alpha RGBA, rows top to bottom.
-struct WindowIcon {
-  std::span<const std::uint8_t> rgba;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-
-// A page file's path from the page's root: starts with "/", components joined by "/".
-class PageFileKey {
- public:
-  explicit PageFileKey(std::string_view path);
-  const std::string& str() const { return key_; }
-  bool operator==(const PageFileKey&) const = default;
-
- private:
-  std::string key_;
-};
-
-struct ScriptHash {
-  std::string kind;  // "script"
-  std::string text;  // 'sha256-...'
-};
-
-struct PageFileTables;
-
-// The page's files, Brotli-compressed inside the executable.
-class EmbeddedPageFiles {
- public:
-  // The tables generated from the page build.
-  EmbeddedPageFiles();
-  // Other tables of the same shape (tests).
-  explicit EmbeddedPageFiles(const PageFileTables& tables);
-
-  // The file's decompressed bytes; nothing when absent or when its block fails to decompress.
-  std::optional<std::vector<std::uint8_t>> get(const PageFileKey& key) const;
-  // Every key with its compressed block, in slot order.
-  std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> iter() const;
-  // The global script hashes followed by the given page's own.
-  std::vector<ScriptHash> script_hashes(const PageFileKey& html_page) const;
-
- private:
-  const PageFileTables* tables_;
 };
 
 struct AppContext {
@@ -120,8 +66,5 @@ struct AppContext {
   PermissionCatalogue permission_catalogue;
   PageCapability page_capability;
 };
-
-// Builds the record from compiled-in constants; touches no file.
-AppContext generate_context();
 
 }  // namespace tessel::shell

@@ -6,8 +6,8 @@
 
 namespace tessel::shell {
 
-inline constexpr std::string_view kAppScheme = "tessel";
 inline constexpr std::string_view kAppOrigin = "tessel://localhost";
+inline constexpr std::string_view kAppScheme = kAppOrigin.substr(0, kAppOrigin.find("://"));
 
 // The address of an application-relative page, e.g. "index.html" -> "tessel://localhost/index.html".
 std::string app_page_url(std::string_view relative);

@@ -1,4 +1,4 @@
-#include "shell/app_context.h"
+#include "shell/embedded_page_files.h"
 #include "shell/page_file_block.h"
 #include "shell/page_file_table.h"
 

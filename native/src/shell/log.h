@@ -5,6 +5,9 @@
 
 namespace tessel::shell {
 
+// The target of the program's own records.
+inline constexpr std::string_view kLogTarget = "tessel";
+
 enum class LogLevel { Off = 0, Error, Warn, Info, Debug, Trace };
 
 // The process's maximum level: records above it are dropped before any formatting.

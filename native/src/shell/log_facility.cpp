@@ -135,14 +135,14 @@ Status<> start_log_facility(const LogSettings& settings) {
   if (settings.level == LogLevel::Off) {
     // Nothing can pass: a logger without outputs, and the outputs closed again.
     sinks.clear();
-    auto silent = std::make_shared<RecordLogger>("tessel");
+    auto silent = std::make_shared<RecordLogger>(std::string(kLogTarget));
     silent->set_level(spdlog::level::off);
     install(std::move(silent), LogLevel::Off, settings.install_as_process_logger);
     return ok_unit;
   }
 
   for (auto& sink : sinks) sink->set_formatter(make_record_formatter());
-  auto logger = std::make_shared<RecordLogger>("tessel", sinks.begin(), sinks.end());
+  auto logger = std::make_shared<RecordLogger>(std::string(kLogTarget), sinks.begin(), sinks.end());
   logger->set_level(spdlog_level(settings.level));
   logger->flush_on(spdlog::level::trace);  // records are rare; keep the file current
   install(std::move(logger), settings.level, settings.install_as_process_logger);

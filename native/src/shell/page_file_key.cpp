@@ -1,4 +1,4 @@
-#include "shell/app_context.h"
+#include "shell/page_file_key.h"
 
 namespace tessel::shell {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "shell/app_context.h"
+#include "shell/page_file_key.h"
 
 namespace tessel::shell {
 

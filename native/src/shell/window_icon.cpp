@@ -4,15 +4,14 @@
 
 namespace tessel::generated {
 // Generated at build time from the page's icon.png.
-extern const unsigned char window_icon_rgba[];
-extern const std::size_t window_icon_rgba_size;
+extern const unsigned char window_icon_png[];
+extern const std::size_t window_icon_png_size;
 }  // namespace tessel::generated
 
 namespace tessel::shell {
 
 WindowIcon default_window_icon() {
-  return {std::span<const std::uint8_t>(generated::window_icon_rgba, generated::window_icon_rgba_size),
-          512, 512};
+  return {std::span<const std::uint8_t>(generated::window_icon_png, generated::window_icon_png_size)};
 }
 
 }  // namespace tessel::shell

@@ -1,11 +1,17 @@
-// The default window icon compiled into the program: the logo, 512 x 512 straight-alpha RGBA.
+// The default window icon compiled into the program: the logo, a 512 x 512 PNG.
 #pragma once
 
-#include "shell/app_context.h"
+#include <cstdint>
+#include <span>
 
 namespace tessel::shell {
 
-// The same image as the page's icon.png, rows top to bottom, 1,048,576 bytes.
+// An image file's bytes (PNG), decoded where the icon is set.
+struct WindowIcon {
+  std::span<const std::uint8_t> png;
+};
+
+// The page's icon.png, byte for byte.
 WindowIcon default_window_icon();
 
 }  // namespace tessel::shell

@@ -10,6 +10,7 @@
 #include "child_process.h"
 #include "eventually.h"
 #include "program_environment.h"
+#include "shell/gtk/main_window.h"
 #include "shell/window_icon.h"
 #include "temp_dir.h"
 #include "x11_client.h"
@@ -100,9 +101,8 @@ TEST(MainWindowIcon, TaskBarsFindTheLogoInEverySize) {
   EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 32, 48, 64, 128, 256}));
 
   // The 32 x 32 image is the compiled-in logo scaled down.
-  const shell::WindowIcon icon = shell::default_window_icon();
-  GdkPixbuf* logo = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, 512, 512, 512 * 4,
-                                             nullptr, nullptr);
+  GdkPixbuf* logo = shell::gtk::window_icon_pixbuf(shell::default_window_icon());
+  ASSERT_NE(logo, nullptr);
   GdkPixbuf* scaled = gdk_pixbuf_scale_simple(logo, 32, 32, GDK_INTERP_BILINEAR);
   const auto small = std::find_if(images.begin(), images.end(), [](const IconImage& i) { return i.width == 32; });
   ASSERT_NE(small, images.end());

@@ -10,6 +10,7 @@
 #include "program_environment.h"
 #include "main/invoke_handler.h"
 #include "shell/application.h"
+#include "shell/generate_context.h"
 #include "shell/async_runtime.h"
 #include "shell/plugins/facility_plugins.h"
 
@@ -159,7 +160,7 @@ void drive_main_window(Driver* d) {
 // program's own dispatcher.
 bool test_handler(shell::Invoke& invoke) {
   const shell::CommandCall& call = invoke.call;
-  if (call.name != "echo" && call.name != "fails_later") return invoke_handler(invoke);
+  if (call.name != "echo" && call.name != "fails_later") return app::invoke_handler(invoke);
   nlohmann::json echoed{{"args", call.args},
                         {"origin", call.origin},
                         {"window", call.window_label},

@@ -188,9 +188,9 @@ void run_program_with_frames() {
   shell::Builder builder;
   builder.plugin(std::make_shared<shell::LogPlugin>())
       .plugin(std::make_shared<shell::StorePlugin>())
-      .setup(setup_app)
-      .invoke_handler(invoke_handler);
-  auto app = builder.build(context_creation_thread());
+      .setup(app::setup_app)
+      .invoke_handler(app::invoke_handler);
+  auto app = builder.build(app::context_creation_thread());
   if (!app) std::_Exit(2);
   (*app)->run([](shell::Application&, shell::RunEvent event) {
     if (event == shell::RunEvent::Ready) drive_main_window(&driver);

@@ -28,7 +28,7 @@ TEST_F(CommandTest, TakesExactlyTheNineNames) {
   };
   for (const auto& name : taken) {
     shell::Invoke invoke{shell::CommandCall{name, json::object(), false, "tessel://localhost", "main", "main"}, [](shell::CommandReply) {}};
-    EXPECT_TRUE(invoke_handler(invoke)) << name;
+    EXPECT_TRUE(app::invoke_handler(invoke)) << name;
     EXPECT_FALSE(invoke.reply) << name << ": the responder moves out with the call";
   }
   const std::vector<std::string> refused = {
@@ -39,7 +39,7 @@ TEST_F(CommandTest, TakesExactlyTheNineNames) {
   for (const auto& name : refused) {
     bool answered = false;
     shell::Invoke invoke{shell::CommandCall{name, json::object(), false, "tessel://localhost", "main", "main"}, [&](shell::CommandReply) { answered = true; }};
-    EXPECT_FALSE(invoke_handler(invoke)) << name;
+    EXPECT_FALSE(app::invoke_handler(invoke)) << name;
     EXPECT_TRUE(invoke.reply) << name << ": an untaken call keeps its responder";
     EXPECT_FALSE(answered) << name;
   }
@@ -68,7 +68,7 @@ TEST_F(CommandTest, TasksInFlightTogetherEachGetTheirOwnReply) {
     shell::Invoke invoke{shell::CommandCall{"add_clipboard_item", {{"content", "text " + std::to_string(i)}}, false,
                                             "tessel://localhost", "main", "main"},
                          [promise](shell::CommandReply reply) { promise->set_value(std::move(reply)); }};
-    ASSERT_TRUE(invoke_handler(invoke));
+    ASSERT_TRUE(app::invoke_handler(invoke));
   }
   std::set<std::int64_t> ids;
   for (auto& reply : replies) {

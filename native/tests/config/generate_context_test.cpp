@@ -6,6 +6,7 @@
 #include "shell/acl/access_check.h"
 #include "shell/app_context.h"
 #include "shell/app_origin.h"
+#include "shell/generate_context.h"
 #include "shell/semantic_version.h"
 
 namespace tessel::shell {
@@ -41,13 +42,13 @@ TEST(GenerateContext, TheVersionIsThePackagesVersionEverywhere) {
   EXPECT_EQ(semantic_version_text(context.package.version), context.config.version);
 }
 
-// The window icon is handed to GTK as rows of RGBA pixels: the bytes fill its size exactly.
-TEST(GenerateContext, TheWindowIconIsASquareThatItsPixelsFill) {
+// The context hands the window the compiled-in icon itself.
+TEST(GenerateContext, CarriesTheCompiledInWindowIcon) {
   const AppContext context = generate_context();
-  const WindowIcon& icon = context.default_window_icon;
-  EXPECT_GT(icon.width, 0u);
-  EXPECT_EQ(icon.width, icon.height);
-  EXPECT_EQ(icon.rgba.size(), std::size_t{icon.width} * icon.height * 4);
+  const WindowIcon compiled_in = default_window_icon();
+  EXPECT_FALSE(context.default_window_icon.png.empty());
+  EXPECT_EQ(context.default_window_icon.png.data(), compiled_in.png.data());
+  EXPECT_EQ(context.default_window_icon.png.size(), compiled_in.png.size());
 }
 
 }  // namespace

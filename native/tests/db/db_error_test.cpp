@@ -34,10 +34,7 @@ TEST(DbError, EachKindReadsAsItsText) {
       {DbError::migration("migration 1 was previously applied but has been modified"),
        "migration 1 was previously applied but has been modified"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.error.text(), c.text);
-    EXPECT_EQ(static_cast<std::string>(c.error), c.text);
-  }
+  for (const auto& c : cases) EXPECT_EQ(c.error.text(), c.text);
 }
 
 TEST(DbError, SqliteFailuresCarryTheExtendedCodeAndMessage) {

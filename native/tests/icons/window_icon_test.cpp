@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "shell/gtk/main_window.h"
 #include "shell/window_icon.h"
 
 namespace tessel::shell {
@@ -12,65 +16,75 @@ namespace {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
-Rgba pixel(const WindowIcon& icon, std::uint32_t x, std::uint32_t y) {
-  const auto* p = icon.rgba.data() + (std::size_t(y) * icon.width + x) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
-
-TEST(WindowIcon, IsTheLogoAs512By512StraightRgba) {
-  const WindowIcon icon = default_window_icon();
-  EXPECT_EQ(icon.width, 512U);
-  EXPECT_EQ(icon.height, 512U);
-  EXPECT_EQ(icon.rgba.size(), 1048576U);
-}
-
-TEST(WindowIcon, IsPixelForPixelThePagesLogo) {
-  const std::string png = std::string(TESSEL_SOURCE_DIR) + "/public/icon.png";
-  GError* error = nullptr;
-  GdkPixbuf* decoded = gdk_pixbuf_new_from_file(png.c_str(), &error);
-  ASSERT_NE(decoded, nullptr) << (error ? error->message : "");
-  ASSERT_EQ(gdk_pixbuf_get_n_channels(decoded), 4);
-  ASSERT_TRUE(gdk_pixbuf_get_has_alpha(decoded));
-  ASSERT_EQ(gdk_pixbuf_get_width(decoded), 512);
-  ASSERT_EQ(gdk_pixbuf_get_height(decoded), 512);
-
-  const WindowIcon icon = default_window_icon();
-  const int stride = gdk_pixbuf_get_rowstride(decoded);
-  const guchar* pixels = gdk_pixbuf_read_pixels(decoded);
-  std::size_t differing_rows = 0;
-  for (int y = 0; y < 512; ++y) {
-    if (!std::equal(pixels + std::size_t(y) * stride, pixels + std::size_t(y) * stride + 512 * 4,
-                    icon.rgba.data() + std::size_t(y) * 512 * 4)) {
-      ++differing_rows;
-    }
+// The compiled-in icon decoded the way the windows get it.
+class DecodedIcon {
+ public:
+  DecodedIcon() : pixbuf_(gtk::window_icon_pixbuf(default_window_icon())) {}
+  ~DecodedIcon() {
+    if (pixbuf_) g_object_unref(pixbuf_);
   }
-  EXPECT_EQ(differing_rows, 0U);
-  g_object_unref(decoded);
+  DecodedIcon(const DecodedIcon&) = delete;
+  DecodedIcon& operator=(const DecodedIcon&) = delete;
+
+  GdkPixbuf* pixbuf() const { return pixbuf_; }
+  Rgba pixel(int x, int y) const {
+    const guchar* p = gdk_pixbuf_read_pixels(pixbuf_) + y * gdk_pixbuf_get_rowstride(pixbuf_) + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+ private:
+  GdkPixbuf* pixbuf_;
+};
+
+TEST(WindowIcon, IsThePagesLogoByteForByte) {
+  std::ifstream file(std::string(TESSEL_SOURCE_DIR) + "/public/icon.png", std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const WindowIcon icon = default_window_icon();
+  ASSERT_FALSE(png.empty());
+  EXPECT_TRUE(std::equal(icon.png.begin(), icon.png.end(), png.begin(), png.end()));
+}
+
+TEST(WindowIcon, DecodesTo512By512StraightRgba) {
+  const DecodedIcon icon;
+  ASSERT_NE(icon.pixbuf(), nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(icon.pixbuf()), 512);
+  EXPECT_EQ(gdk_pixbuf_get_height(icon.pixbuf()), 512);
+  EXPECT_EQ(gdk_pixbuf_get_n_channels(icon.pixbuf()), 4);
+  EXPECT_TRUE(gdk_pixbuf_get_has_alpha(icon.pixbuf()));
+  EXPECT_EQ(gdk_pixbuf_get_bits_per_sample(icon.pixbuf()), 8);
+}
+
+TEST(WindowIcon, BytesThatAreNoImageDecodeToNothing) {
+  const std::uint8_t not_png[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+  EXPECT_EQ(gtk::window_icon_pixbuf(WindowIcon{}), nullptr);
+  EXPECT_EQ(gtk::window_icon_pixbuf(WindowIcon{not_png}), nullptr);
 }
 
 TEST(WindowIcon, ShowsAWhiteTInAVioletOutline) {
-  const WindowIcon icon = default_window_icon();
+  const DecodedIcon icon;
+  ASSERT_NE(icon.pixbuf(), nullptr);
   const Rgba transparent = {0, 0, 0, 0};
   const Rgba violet = {111, 0, 255, 255};
   const Rgba white = {255, 255, 255, 255};
-  for (auto [x, y] : {std::pair{0U, 0U}, {511U, 0U}, {0U, 511U}, {511U, 511U}, {256U, 470U}}) {
-    EXPECT_EQ(pixel(icon, x, y)[3], 0) << x << "," << y;
-    EXPECT_EQ(pixel(icon, x, y), transparent) << x << "," << y;
+  for (auto [x, y] : {std::pair{0, 0}, {511, 0}, {0, 511}, {511, 511}, {256, 470}}) {
+    EXPECT_EQ(icon.pixel(x, y)[3], 0) << x << "," << y;
+    EXPECT_EQ(icon.pixel(x, y), transparent) << x << "," << y;
   }
-  EXPECT_EQ(pixel(icon, 90, 140), violet);   // left end of the bar
-  EXPECT_EQ(pixel(icon, 256, 75), violet);   // top of the bar
-  EXPECT_EQ(pixel(icon, 256, 430), violet);  // foot of the stem
-  EXPECT_EQ(pixel(icon, 256, 140), white);   // the bar
-  EXPECT_EQ(pixel(icon, 256, 320), white);   // the stem
-  EXPECT_EQ(pixel(icon, 140, 300), transparent);  // beside the stem
+  EXPECT_EQ(icon.pixel(90, 140), violet);   // left end of the bar
+  EXPECT_EQ(icon.pixel(256, 75), violet);   // top of the bar
+  EXPECT_EQ(icon.pixel(256, 430), violet);  // foot of the stem
+  EXPECT_EQ(icon.pixel(256, 140), white);   // the bar
+  EXPECT_EQ(icon.pixel(256, 320), white);   // the stem
+  EXPECT_EQ(icon.pixel(140, 300), transparent);  // beside the stem
 
   // Letter and outline fill about columns 82 to 427 and rows 67 to 437; the smoothed edge is
   // partly transparent outline colour.
-  std::uint32_t left = 512, right = 0, top = 512, bottom = 0;
+  int left = 512, right = 0, top = 512, bottom = 0;
   std::size_t smoothed = 0;
-  for (std::uint32_t y = 0; y < 512; ++y) {
-    for (std::uint32_t x = 0; x < 512; ++x) {
-      const Rgba p = pixel(icon, x, y);
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const Rgba p = icon.pixel(x, y);
       if (p[3] == 0) continue;
       left = std::min(left, x);
       right = std::max(right, x);

@@ -10,7 +10,7 @@
 #include "child_process.h"
 #include "temp_dir.h"
 
-namespace tessel {
+namespace tessel::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -73,4 +73,4 @@ TEST(ContextCreationThread, AFailedCreationWritesOneLineAndExits101) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::app

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "shell/app_context.h"
+#include "shell/embedded_page_files.h"
 #include "shell/page_file_table.h"
 #include "temp_dir.h"
 

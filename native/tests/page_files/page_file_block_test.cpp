@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_context.h"
+#include "shell/embedded_page_files.h"
 #include "shell/page_file_block.h"
 #include "temp_dir.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/app_context.h"
+#include "shell/embedded_page_files.h"
 #include "shell/page_request.h"
 
 namespace tessel::shell {

@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "program_environment.h"
 #include "shell/application.h"
+#include "shell/generate_context.h"
 #include "temp_dir.h"
 #include "xvfb.h"
 

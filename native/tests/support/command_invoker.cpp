@@ -20,7 +20,7 @@ CommandOutcome invoke_command(const std::string& name, nlohmann::json args, bool
                          promise->set_value(Answer{std::move(reply), std::this_thread::get_id()});
                        }};
   CommandOutcome outcome;
-  outcome.taken = invoke_handler(invoke);
+  outcome.taken = app::invoke_handler(invoke);
   if (!outcome.taken) return outcome;
   outcome.answered_before_return = future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return outcome;

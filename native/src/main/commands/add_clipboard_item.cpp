@@ -2,7 +2,7 @@
 #include "main/command_args.h"
 #include "main/commands/commands.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 
 shell::CommandReply add_clipboard_item(const shell::CommandCall& call) {
   const CommandArgs args(call);
@@ -13,4 +13,4 @@ shell::CommandReply add_clipboard_item(const shell::CommandCall& call) {
   return db_reply(db::add_clipboard_entry(*content, content_type->value_or("text")));
 }
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands

@@ -13,7 +13,7 @@
 #include "db/db_error.h"
 #include "shell/command.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 
 // Run on the delivering thread.
 shell::CommandReply get_app_data_dir(const shell::CommandCall& call);
@@ -42,4 +42,4 @@ shell::CommandReply db_reply(db::DbResult<T> result) {
 // The "filter" argument: an object of the four fields, an array of exactly four, or nothing.
 Result<std::optional<db::ClipboardFilter>> read_clipboard_filter(const shell::CommandCall& call);
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands

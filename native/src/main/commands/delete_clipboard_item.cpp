@@ -2,7 +2,7 @@
 #include "main/command_args.h"
 #include "main/commands/commands.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 
 shell::CommandReply delete_clipboard_item(const shell::CommandCall& call) {
   auto id = CommandArgs(call).required("id", read_i64);
@@ -10,4 +10,4 @@ shell::CommandReply delete_clipboard_item(const shell::CommandCall& call) {
   return db_reply(db::delete_clipboard_entry(*id));
 }
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands

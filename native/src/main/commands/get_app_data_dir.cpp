@@ -2,7 +2,7 @@
 #include "platform/path_text.h"
 #include "shell/app_data_dir.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 
 shell::CommandReply get_app_data_dir(const shell::CommandCall&) {
   auto dir = shell::app_data_dir();
@@ -10,4 +10,4 @@ shell::CommandReply get_app_data_dir(const shell::CommandCall&) {
   return nlohmann::ordered_json(platform::path_text(*dir));
 }
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands

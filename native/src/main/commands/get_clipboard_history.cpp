@@ -3,7 +3,7 @@
 #include "main/commands/commands.h"
 #include "main/json_value_description.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 namespace {
 
 constexpr std::string_view kFilterKey = "filter";
@@ -68,4 +68,4 @@ shell::CommandReply get_clipboard_history(const shell::CommandCall& call) {
   return reply;
 }
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands

@@ -1,7 +1,7 @@
 #include "main/commands/commands.h"
 #include "platform/clipboard.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 
 shell::CommandReply get_current_clipboard(const shell::CommandCall&) {
   auto text = platform::read_clipboard_text();
@@ -9,4 +9,4 @@ shell::CommandReply get_current_clipboard(const shell::CommandCall&) {
   return nlohmann::ordered_json(std::move(*text));
 }
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands

@@ -2,7 +2,7 @@
 #include "main/command_args.h"
 #include "main/commands/commands.h"
 
-namespace tessel::app {
+namespace tessel::app::commands {
 
 shell::CommandReply update_trigger_limit(const shell::CommandCall& call) {
   auto limit = CommandArgs(call).required("newLimit", read_i32);
@@ -10,4 +10,4 @@ shell::CommandReply update_trigger_limit(const shell::CommandCall& call) {
   return db_reply(db::set_trigger_limit(*limit));
 }
 
-}  // namespace tessel::app
+}  // namespace tessel::app::commands

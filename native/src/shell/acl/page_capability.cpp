@@ -103,7 +103,7 @@ PageCapability resolve_page_capability(const PermissionCatalogue& catalogue) {
   auto capability = resolve_capability(catalogue, page_capability_source());
   if (!capability) {
     // Only a broken compiled-in source gets here; grant nothing rather than guess.
-    log_error("tessel", "page capability: " + capability.error());
+    log_error(kLogTarget, "page capability: " + capability.error());
     return {};
   }
   return std::move(capability).value();

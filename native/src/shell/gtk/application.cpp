@@ -3,12 +3,11 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/process_end.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/web_context.h"
 #include "shell/plugins/app_plugin.h"
@@ -32,16 +31,6 @@ struct Application::State {
   WebKitWebContext* web_context = nullptr;
   RunEventHandler on_event;
 };
-
-namespace {
-
-[[noreturn]] void end_at_once(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
-
-}  // namespace
 
 Builder& Builder::plugin(std::shared_ptr<Plugin> plugin) {
   plugins_.push_back(std::move(plugin));
@@ -105,7 +94,7 @@ void Application::run(RunEventHandler on_event) {
           gtk::open_window(s.windows.windows().emplace_back(), window, s.web_context, s.router);
         }
         if (s.setup) {
-          if (Status<> done = s.setup(*app); !done) end_at_once("error while setting up the application: " + done.error());
+          if (Status<> done = s.setup(*app); !done) abort_with_error_line("error while setting up the application: " + done.error());
         }
         if (s.on_event) s.on_event(*app, RunEvent::Ready);
         return G_SOURCE_REMOVE;
@@ -117,8 +106,7 @@ void Application::run(RunEventHandler on_event) {
   if (state_->on_event) state_->on_event(*this, RunEvent::Exit);
   for (const auto& plugin : state_->plugins.in_order()) plugin->on_exit();
   // Worker threads and run times are not stopped one by one; they end with the process.
-  std::fflush(nullptr);
-  std::_Exit(0);
+  exit_now(0);
 }
 
 }  // namespace tessel::shell

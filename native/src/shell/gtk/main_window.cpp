@@ -17,12 +17,20 @@ constexpr int kWindowIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 }  // namespace
 
+GdkPixbuf* window_icon_pixbuf(const WindowIcon& icon) {
+  if (icon.png.empty()) return nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool written = gdk_pixbuf_loader_write(loader, icon.png.data(), icon.png.size(), nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);  // also after a failed write
+  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (pixbuf) g_object_ref(pixbuf);
+  g_object_unref(loader);
+  return pixbuf;
+}
+
 void set_default_window_icon(const WindowIcon& icon) {
-  const std::size_t stride = static_cast<std::size_t>(icon.width) * 4;
-  if (icon.rgba.empty() || icon.rgba.size() != stride * icon.height) return;
-  GBytes* pixels = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-                                                static_cast<int>(icon.height), static_cast<int>(stride));
+  GdkPixbuf* pixbuf = window_icon_pixbuf(icon);
+  if (!pixbuf) return;
   GList* sizes = nullptr;
   for (int size : kWindowIconSizes) {
     sizes = g_list_append(sizes, gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_BILINEAR));
@@ -30,7 +38,6 @@ void set_default_window_icon(const WindowIcon& icon) {
   gtk_window_set_default_icon_list(sizes);
   g_list_free_full(sizes, g_object_unref);
   g_object_unref(pixbuf);
-  g_bytes_unref(pixels);
 }
 
 namespace {

@@ -30,7 +30,11 @@ struct WebViewWindow {
 void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebContext* web_context,
                  const PluginRouter& router);
 
-// Makes the icon every window shows unless it names its own; an empty icon leaves the default.
+// The icon decoded (a new reference), or null when it is empty or not an image gdk-pixbuf reads.
+GdkPixbuf* window_icon_pixbuf(const WindowIcon& icon);
+
+// Makes the icon every window shows unless it names its own, in each size window managers pick
+// from; an icon that does not decode leaves the default.
 void set_default_window_icon(const WindowIcon& icon);
 
 // The application's windows by label and their display, for the "window" and "webview" plug-ins. Read on the main thread.

@@ -47,7 +47,7 @@ WebKitWebsiteDataManager* create_data_manager(const AppContext& context) {
   const auto cache = platform::cache_folder();
   if (!data || !cache) {
     // Without a home folder the profile lives in memory for this run only.
-    log_error("tessel", "no local application-data or cache folder; the web view keeps no data");
+    log_error(kLogTarget, "no local application-data or cache folder; the web view keeps no data");
     return webkit_website_data_manager_new_ephemeral();
   }
   // The profile (local storage) beside the logs; the caches where the user's caches go.

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "common/version.h"
 #include "shell/app_context.h"
 #include "shell/plugin.h"
 
 namespace tessel::shell {
 
-// The version of this web-view shell, answered by "shell_version".
-inline constexpr std::string_view kShellVersion = "0.1.0";
+// The version of this web-view shell, answered by "shell_version": the program's own.
+inline constexpr std::string_view kShellVersion = kAppVersion;
 
 // Answers "name", "version", "identifier" and "shell_version" with texts.
 class AppPlugin : public Plugin {
