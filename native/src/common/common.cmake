@@ -1,0 +1,7 @@
+# The common layer: plain records shared by every layer above it (headers only), and how the
+# program uses asio.
+
+add_library(tessel_common INTERFACE)
+add_library(tessel::common ALIAS tessel_common)
+target_include_directories(tessel_common INTERFACE "${CMAKE_CURRENT_LIST_DIR}/..")
+target_compile_definitions(tessel_common INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
