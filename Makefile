@@ -5,7 +5,8 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps page configure native program run test test-tsan test-windows bench clean
+.PHONY: all deps page configure native program run test test-native test-page test-tsan test-asan test-fuzz fuzz \
+  test-windows bench clean
 
 all: native
 
@@ -34,15 +35,37 @@ program: configure
 run: program
 	scripts/with-display $(BUILD)/tessel
 
-test: native test-tsan
+test: native test-tsan test-asan test-fuzz
 	scripts/run-tests $(BUILD)
 
-# The database stress tests built with ThreadSanitizer in a build of their own.
+# One suite at a time: the native tests (ctest), or the page's (vitest, then the built page in chromium).
+test-native: native
+	scripts/with-display ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-page: page
+	npx vitest run
+	node --test --test-concurrency=1 tests/page/browser/page.test.mjs
+
+# The stress tests built with ThreadSanitizer in a build of their own.
 TSAN_BUILD ?= build-tsan
 test-tsan: page
-	cmake -S native -B $(TSAN_BUILD) -G Ninja -DTESSEL_SANITIZE=thread -DTESSEL_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_db
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/test_db --gtest_filter='DbStress.*'
+	JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/test-tsan $(TSAN_BUILD)
+
+# The whole native suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= build-asan
+test-asan: page
+	JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/test-asan $(ASAN_BUILD)
+
+# The fuzz targets (clang, with the address and undefined sanitizers): `make fuzz` runs each for
+# FUZZ_SECONDS, `make test` for a few seconds so that they keep building and their seeds pass.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+fuzz: page
+	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/run-fuzz $(FUZZ_BUILD)
+
+test-fuzz: page
+	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/run-fuzz $(FUZZ_BUILD)
 
 # The Win32 back ends cross-compiled and run under wine (also part of `make test`).
 test-windows: deps
@@ -52,4 +75,4 @@ bench: native
 	scripts/with-display scripts/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) out
+	rm -rf $(BUILD) $(TSAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out

@@ -261,9 +261,9 @@ DbStatus Connection::ping() {
   return ok_unit;
 }
 
-DbStatus Connection::begin() {
+DbStatus Connection::begin(std::string_view statement) {
   if (in_transaction()) return fail(DbError::begin_failed());
-  if (auto begun = execute_batch("BEGIN"); !begun) return begun;
+  if (auto begun = execute_batch(statement); !begun) return begun;
   if (!in_transaction()) return fail(DbError::begin_failed());
   return ok_unit;
 }

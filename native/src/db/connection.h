@@ -93,6 +93,10 @@ class Connection {
   // body returns a DbResult<T>.
   template <class F>
   auto transaction(F&& body) -> std::invoke_result_t<F&, Connection&>;
+  // The same inside BEGIN IMMEDIATE: takes the write lock before body reads anything, so what
+  // body read still holds when it writes (another connection's writer waits for the lock).
+  template <class F>
+  auto write_transaction(F&& body) -> std::invoke_result_t<F&, Connection&>;
 
   // Rows changed by the most recent INSERT, UPDATE or DELETE on this connection.
   std::uint64_t changes() const;
@@ -112,7 +116,9 @@ class Connection {
  private:
   friend class Statement;
   explicit Connection(sqlite3* db, std::size_t cache_capacity);
-  DbStatus begin();
+  DbStatus begin(std::string_view statement = "BEGIN");
+  template <class F>
+  auto run_transaction(std::string_view begin_statement, F& body) -> std::invoke_result_t<F&, Connection&>;
   DbStatus commit();
   void rollback();
 
@@ -133,7 +139,18 @@ class Connection {
 
 template <class F>
 auto Connection::transaction(F&& body) -> std::invoke_result_t<F&, Connection&> {
-  if (auto begun = begin(); !begun) return fail(std::move(begun.error()));
+  return run_transaction("BEGIN", body);
+}
+
+template <class F>
+auto Connection::write_transaction(F&& body) -> std::invoke_result_t<F&, Connection&> {
+  return run_transaction("BEGIN IMMEDIATE", body);
+}
+
+template <class F>
+auto Connection::run_transaction(std::string_view begin_statement, F& body)
+    -> std::invoke_result_t<F&, Connection&> {
+  if (auto begun = begin(begin_statement); !begun) return fail(std::move(begun.error()));
   auto result = body(*this);
   if (!result) {
     rollback();

@@ -10,7 +10,17 @@
 namespace tessel::platform {
 
 // Writes bytes to a new file beside path, flushes it to the disk and renames it over path. The
-// folder must exist. On failure path is left as it was and the new file is removed.
+// folder must exist. A symbolic link is followed: its target gets the content, through a new file
+// in the target's folder, and the link stays. On failure the file is left as it was and the new
+// file is removed.
 Status<> replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The same, except that when the folder takes no new file but the file itself is writable, the
+// file is rewritten in place and flushed; a crash during that write can leave it partly written.
+Status<> replace_file_content(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the new files that replacing path left behind when its writer died before the rename
+// (beside path and beside the target of a link); those of a writer still running are kept.
+void remove_leftover_temporaries(const std::filesystem::path& path);
 
 }  // namespace tessel::platform

@@ -1,13 +1,13 @@
 // Multi-thread run times: an executor with one worker per logical processor, timers included.
 #pragma once
 
-#include <asio/io_context.hpp>
-#include <asio/post.hpp>
-#include <asio/executor_work_guard.hpp>
-
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
 
 namespace tessel::shell {
 

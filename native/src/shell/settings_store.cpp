@@ -95,7 +95,7 @@ Status<> SettingsStore::save() {
       return fail("cannot create " + path_.parent_path().string() + ": " + error.message());
     }
   }
-  Status<> written = platform::replace_file_atomically(path_, text);
+  Status<> written = platform::replace_file_content(path_, text);
   if (written) ++saves_written_;
   return written;
 }
@@ -137,6 +137,8 @@ Result<std::shared_ptr<SettingsStore>> open_settings_store(const std::filesystem
   std::lock_guard lock(stores.mutex);
   auto it = stores.stores.find(key);
   if (it != stores.stores.end()) return it->second;
+  // What an earlier process killed during a save left beside the file.
+  platform::remove_leftover_temporaries(key);
   auto store = std::make_shared<SettingsStore>(key, SettingsStore::kAutoSaveDelay);
   store->load();
   stores.stores.emplace(key, store);

@@ -47,7 +47,8 @@ class SettingsStore : public std::enable_shared_from_this<SettingsStore> {
   // Replaces the entries with what the file holds; a missing, unreadable or non-object file
   // reads as an empty store.
   void load();
-  // Writes the whole store now: creates the folder, then replaces the file in one step.
+  // Writes the whole store now: creates the folder, then replaces the file in one step (the
+  // target of a link; rewritten in place when its folder takes no new file).
   Status<> save();
   // How many saves reached the disk since the store was opened.
   std::uint64_t saves_written() const;
@@ -70,7 +71,8 @@ class SettingsStore : public std::enable_shared_from_this<SettingsStore> {
 };
 
 // The store of that file: the one already open, else a new one loaded from the file and
-// registered under the path. Fails only for a path that names no file, a folder included.
+// registered under the path; a new one first removes what saves killed midway left beside the
+// file. Fails only for a path that names no file, a folder included.
 Result<std::shared_ptr<SettingsStore>> open_settings_store(const std::filesystem::path& path);
 
 // The text a save writes: pretty-printed with two blanks per level, no line end after the last brace.

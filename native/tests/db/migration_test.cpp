@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <latch>
 #include <regex>
+#include <thread>
 
 #include "db/migration_files.h"
 #include "history_db.h"
@@ -171,6 +173,40 @@ TEST(Migrator, FailingStatementRollsTheMigrationBack) {
   EXPECT_EQ(*left->get_int64(1), 0);
   // Nothing was recorded, so the real set still applies afterwards.
   EXPECT_TRUE(run_migrations(**pool));
+}
+
+// Two programs starting together on a new data folder, each with its own connection.
+TEST(Migrator, TwoFirstStartsAtOnceBothSucceed) {
+  constexpr int pairs = 300;
+  int failed = 0;
+  std::string first_failure;
+  for (int round = 0; round < pairs; ++round) {
+    TempDir dir;
+    std::latch ready(2);
+    std::string errors[2];
+    auto start = [&](int which) {
+      auto connection = Connection::open({.filename = dir / "tessel.db"});
+      ready.arrive_and_wait();
+      if (!connection) {
+        errors[which] = connection.error().text();
+        return;
+      }
+      if (auto done = run_migrations(**connection); !done) errors[which] = done.error().text();
+    };
+    std::thread a(start, 0), b(start, 1);
+    a.join();
+    b.join();
+    for (const std::string& error : errors) {
+      if (error.empty()) continue;
+      if (failed++ == 0) first_failure = error;
+    }
+    auto connection = Connection::open({.filename = dir / "tessel.db"});
+    ASSERT_TRUE(connection);
+    auto recorded = (*connection)->fetch_one("SELECT COUNT(*) FROM tessel_migrations WHERE success");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(*recorded->get_int64(0), 1);
+  }
+  EXPECT_EQ(failed, 0) << "first failure: " << first_failure;
 }
 
 TEST(Migrator, FileThatIsNotADatabaseFailsAtConnect) {

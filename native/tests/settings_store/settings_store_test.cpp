@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +31,7 @@ using test::write_file;
 
 constexpr const char* kBurstEnv = "TESSEL_TEST_STORE_BURST_FILE";
 constexpr size_t kPadding = 64 * 1024;
+constexpr int kAutoSaveDelayMs = static_cast<int>(SettingsStore::kAutoSaveDelay.count());
 
 // Started again by the kill test with kBurstEnv set: saves as fast as it can until killed.
 [[maybe_unused]] const bool burst_child = [] {
@@ -176,6 +181,108 @@ TEST(SettingsStore, AFileNestedTooDeepIsUnreadableAndReplacedWholeByTheNextSave)
   }
 }
 
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SettingsStore, OpeningRemovesTheLeftoversOfKilledSaves) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  write_file(path, "{\"trigger_limit\": {\"value\": 5}}");
+  // pid 999999999 runs nowhere (above the kernel's largest pid); this process still runs.
+  const std::string own = ".settings.json.tmp-" + std::to_string(getpid()) + "-1-0";
+  for (const std::string& name : {std::string(".settings.json.tmp-999999999-17-0"),
+                                  std::string(".settings.json.tmp-999999999-17-1"), std::string(".settings.json.tmp-"),
+                                  own, std::string(".other.json.tmp-999999999-17-0")}) {
+    write_file(dir / name, "{\"trigger_limit\": {\"val");
+  }
+  auto store = open_store(path);
+  EXPECT_EQ(store->get("trigger_limit"), SettingsEntries({{"value", 5}}));
+  // Kept: the file, another file's leftover and the temporary of a writer that still runs.
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{".other.json.tmp-999999999-17-0", own, "settings.json"}));
+}
+
+TEST(SettingsStore, ALinkedFileIsWrittenThroughToItsTarget) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "dotfiles");
+  std::filesystem::create_directories(dir / "data");
+  write_file(dir / "dotfiles/tessel-settings.json", "{\"trigger_limit\": {\"value\": 5}}");
+  std::filesystem::create_symlink("../dotfiles/tessel-settings.json", dir / "data/settings.json");
+
+  auto store = open_store(dir / "data/settings.json");
+  EXPECT_EQ(store->get("trigger_limit"), SettingsEntries({{"value", 5}}));
+  store->set("trigger_limit", {{"value", 40}});
+  ASSERT_TRUE(store->save().ok());
+
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "data/settings.json"));
+  EXPECT_EQ(read_file(dir / "dotfiles/tessel-settings.json"), "{\n  \"trigger_limit\": {\n    \"value\": 40\n  }\n}");
+  EXPECT_EQ(names_in(dir / "data"), std::vector<std::string>{"settings.json"});
+  EXPECT_EQ(names_in(dir / "dotfiles"), std::vector<std::string>{"tessel-settings.json"});
+}
+
+// Runs body in a child process without the power to ignore file modes (as nobody when this
+// test runs as root); its exit code, or -1 when it did not end normally.
+int run_unprivileged(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST(SettingsStore, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
+  TempDir dir;
+  const auto folder = dir / "locked";
+  std::filesystem::create_directories(folder);
+  const auto path = folder / "settings.json";
+  write_file(path, "{\n  \"trigger_limit\": {\n    \"value\": 1000\n  },\n  \"mine\": \"a long hand-written entry\"\n}");
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);  // no new file in it, not even for its owner
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+  // The store runs in the child; 0: saved, 1: open failed, 2: save failed.
+  const int saved = run_unprivileged([&] {
+    auto store = open_settings_store(path);
+    if (!store) return 1;
+    (*store)->set("trigger_limit", {{"value", 100}});
+    return (*store)->save() ? 0 : 2;
+  });
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(read_file(path),
+            "{\n  \"trigger_limit\": {\n    \"value\": 100\n  },\n  \"mine\": \"a long hand-written entry\"\n}");
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"settings.json"});
+
+  // A file the writer may not write is left as it was, with the reason.
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  const int refused = run_unprivileged([&] {
+    auto store = open_settings_store(path);
+    if (!store) return 1;
+    (*store)->set("trigger_limit", {{"value", 7}});
+    auto written = (*store)->save();
+    return !written && written.error().find("cannot create") != std::string::npos ? 2 : 0;
+  });
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(refused, 2);
+  EXPECT_NE(read_file(path).find("\"value\": 100"), std::string::npos);
+}
+
 TEST(SettingsStore, UnknownMembersSurviveInTheirOrder) {
   TempDir dir;
   const auto path = dir / "settings.json";
@@ -258,6 +365,36 @@ TEST(SettingsStore, ConcurrentChangesAllReachTheFile) {
   for (int t = 0; t < 4; ++t) EXPECT_EQ(saved["writer" + std::to_string(t)], 199);
 }
 
+// Changes from many threads while the debounced saves fire on the run time's workers and exit
+// saves come in between. Run under ThreadSanitizer by `make test-tsan`.
+TEST(SettingsStoreStress, ChangesWhileDebouncedAndExitSavesRun) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  auto store = open_store(path);
+  constexpr int kWriters = 6, kChanges = 300;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kWriters; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string key = "writer" + std::to_string(t);
+      for (int i = 1; i <= kChanges; ++i) {
+        store->set(key, i);
+        if (i % 7 == 0) store->erase("scratch" + std::to_string(t));
+        if (i % 5 == 0) store->set("scratch" + std::to_string(t), {{"i", i}});
+        (void)store->entries();
+        if (i % 50 == 0) save_all_stores();
+        // A pause past the delay now and then lets a debounced save fire between changes.
+        if (i % 30 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(kAutoSaveDelayMs + 10));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  // The last debounced save brings the file to the last state without another call.
+  const std::string last = settings_file_text(store->entries());
+  EXPECT_TRUE(eventually([&] { return read_file(path) == last; })) << read_file(path);
+  for (int t = 0; t < kWriters; ++t) EXPECT_EQ(store->get("writer" + std::to_string(t)), SettingsEntries(kChanges));
+  EXPECT_GT(store->saves_written(), 1u);
+}
+
 TEST(SettingsStore, AKillDuringABurstOfSavesLeavesAWholeFile) {
   TempDir dir;
   const auto path = dir / "settings.json";
@@ -300,6 +437,10 @@ TEST(SettingsStore, AKillDuringABurstOfSavesLeavesAWholeFile) {
     last_seen = parsed["burst"]["value"].get<long>();
   }
   EXPECT_GT(last_seen, 0);
+  // Whatever the kills left beside the file goes when the store is opened.
+  auto store = open_store(path);
+  EXPECT_EQ(store->get("burst")->at("value"), last_seen);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
 }
 
 }  // namespace

@@ -52,3 +52,24 @@ TEST_F(AtomicFileTest, MissingFolderFailsAndCreatesNothing) {
 
 }  // namespace
 }  // namespace tessel::platform
+
+namespace tessel::platform {
+namespace {
+
+TEST_F(AtomicFileTest, LeftoversOfADeadWriterGoThoseOfARunningOneStay) {
+  const auto file = dir_ / "settings.json";
+  ASSERT_TRUE(replace_file_atomically(file, "{}").ok());
+  const std::wstring own = L"settings.json.tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-0";
+  for (const std::wstring& name : {std::wstring(L"settings.json.tmp-4294967290-3"), own,
+                                   std::wstring(L"other.json.tmp-4294967290-3")}) {
+    std::ofstream(dir_ / name) << "{\"par";
+  }
+  remove_leftover_temporaries(file);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / L"settings.json.tmp-4294967290-3"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / own));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / L"other.json.tmp-4294967290-3"));
+  EXPECT_EQ(read(file), "{}");
+}
+
+}  // namespace
+}  // namespace tessel::platform

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cwchar>
 #include <string>
 
 namespace tessel::platform {
@@ -45,6 +46,32 @@ Status<> replace_file_atomically(const std::filesystem::path& path, std::string_
     return fail(error_text("cannot replace", path, error));
   }
   return ok_unit;
+}
+
+// No in-place fallback here: a folder that takes no new file fails the save.
+Status<> replace_file_content(const std::filesystem::path& path, std::string_view bytes) {
+  return replace_file_atomically(path, bytes);
+}
+
+void remove_leftover_temporaries(const std::filesystem::path& path) {
+  const std::wstring prefix = path.filename().wstring() + L".tmp-";
+  const std::filesystem::path folder = path.parent_path().empty() ? L"." : path.parent_path();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::wstring name = it->path().filename().wstring();
+    if (name.rfind(prefix, 0) != 0) continue;
+    // The writer's process id follows the prefix; a writer that still runs keeps its file.
+    const unsigned long pid = std::wcstoul(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid != 0) {
+      if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
+        const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+        CloseHandle(process);
+        if (running) continue;
+      }
+    }
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(it->symlink_status(ignored))) std::filesystem::remove(it->path(), ignored);
+  }
 }
 
 }  // namespace tessel::platform
