@@ -1,7 +1,8 @@
 // The clipboard read against a private Xvfb, and what an idle watcher pass costs.
 //
 // BM_ReadClipboardText: one read_clipboard_text round trip (connect, TARGETS, UTF8_STRING,
-// INCR for the large text, disconnect), wall time per read.
+// INCR for the large text, disconnect), wall time per read; BM_ReaderRead: the same read on the
+// connection a ClipboardReader keeps, as the watcher reads.
 // BM_WatcherIdlePass: one watcher pass that finds the text it already saw, or no owner at all,
 // with the sleep left out; the CPU column is the watcher thread's own CPU time per pass.
 #include <benchmark/benchmark.h>
@@ -34,6 +35,21 @@ void BM_ReadClipboardText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadClipboardText)->Arg(16)->Arg(64 * 1024)->Arg(2 * 1024 * 1024)->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+
+void BM_ReaderRead(benchmark::State& state) {
+  const std::string text(static_cast<std::size_t>(state.range(0)), 'x');
+  SelectionOwner owner(g_xvfb->display(), {.data = text, .incr_chunk = 256 * 1024});
+  tessel::platform::ClipboardReader reader;
+  std::int64_t failures = 0;
+  for (auto _ : state) {
+    auto read = reader.read();
+    if (!read) ++failures;
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  state.counters["failed_reads"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_ReaderRead)->Arg(16)->Arg(64 * 1024)->Arg(2 * 1024 * 1024)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WatcherIdlePass(benchmark::State& state) {
   const bool owned = state.range(0) != 0;

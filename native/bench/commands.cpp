@@ -1,25 +1,31 @@
-// get_clipboard_history over 1000 rows end to end through invoke_handler (arguments, query,
-// JSON reply text) against a bare sqlite3 step loop writing the same text; and how many file
-// writes a burst of 1000 update_trigger_limit calls causes.
+// get_clipboard_history over 1000 rows along the page's real reply path (invoke_handler with the
+// date filter the page always sends, the query, the reply text and the bridge's answer) against
+// two bare sqlite3 step loops writing the same answer text: one growing its text as it goes, one
+// writing into a buffer reserved beforehand. And how many file writes a burst of 1000
+// update_trigger_limit calls causes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "command_invoker.h"
+#include "db/clipboard_query.h"
 #include "db/db_pool.h"
 #include "history_db.h"
 #include "scoped_env.h"
 #include "shell/app_data_dir.h"
+#include "shell/bridge_message.h"
 #include "shell/settings_store.h"
 #include "temp_dir.h"
 
@@ -54,13 +60,30 @@ Fixture& fixture() {
   return f;
 }
 
-nlohmann::json history_args(bool search) {
-  if (!search) return nlohmann::json::object();
-  return {{"filter", {{"search_query", kSearch}}}};
+// The page always sends its date range (every fixture row lies inside it) and the search text
+// when one is typed.
+constexpr const char* kStartDate = "2023-12-31T23:00:00.000Z";
+constexpr const char* kEndDate = "2024-01-31T22:59:59.999Z";
+
+nlohmann::json history_filter(bool search) {
+  nlohmann::json filter = {{"start_date", kStartDate}, {"end_date", kEndDate}};
+  if (search) filter["search_query"] = kSearch;
+  return filter;
 }
 
-std::string through_invoke_handler(bool search) {
-  return tessel::test::call_text("get_clipboard_history", history_args(search));
+tessel::db::ClipboardFilter filter_record(bool search) {
+  tessel::db::ClipboardFilter filter;
+  filter.start_date = kStartDate;
+  filter.end_date = kEndDate;
+  if (search) filter.search_query = kSearch;
+  return filter;
+}
+
+// The text the page's script receives.
+std::string through_the_bridge(bool search) {
+  auto outcome = tessel::test::invoke_command("get_clipboard_history", {{"filter", history_filter(search)}});
+  if (!outcome.reply) throw std::runtime_error("no reply");
+  return tessel::shell::bridge_reply_json(std::move(*outcome.reply));
 }
 
 void append_json_string(std::string& out, const unsigned char* text, int size) {
@@ -89,35 +112,44 @@ void append_json_string(std::string& out, const unsigned char* text, int size) {
   out += '"';
 }
 
-// How the bare loop writes its text: by hand, or through the same JSON value the command replies.
-enum class Writer { by_hand, json_value };
+// How the bare loop writes its text: growing it as it goes, into a buffer reserved beforehand,
+// or through one JSON value.
+enum class Writer { growing, reserved, json_value };
 
-// The same statement and the same reply text, straight on one connection.
+// The command's own statement and the same answer text, straight on one connection.
 class BareQuery {
  public:
-  BareQuery(const std::string& file, bool search, Writer writer = Writer::by_hand) : search_(search), writer_(writer) {
+  BareQuery(const std::string& file, bool search, Writer writer) : writer_(writer) {
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       throw std::runtime_error("cannot open the database");
     }
-    std::string sql = "SELECT id, content, type, created_at, updated_at FROM clipboard WHERE 1=1";
-    if (search) sql += " AND content LIKE ?";
-    sql += " ORDER BY created_at DESC";
-    sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr);
+    const auto query = tessel::db::clipboard_history_query(filter_record(search));
+    if (sqlite3_prepare_v2(db_, query.sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) {
+      throw std::runtime_error("cannot prepare the query");
+    }
+    for (std::size_t i = 0; i < query.params.size(); ++i) {
+      const auto& text = std::get<std::string>(query.params[i]);
+      sqlite3_bind_text(stmt_, static_cast<int>(i + 1), text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    if (writer_ == Writer::reserved) buffer_.reserve(4 * 1024 * 1024);
   }
   ~BareQuery() {
     sqlite3_finalize(stmt_);
     sqlite3_close(db_);
   }
 
-  std::string run() {
-    if (search_) {
-      const std::string pattern = std::string("%") + kSearch + "%";
-      sqlite3_bind_text(stmt_, 1, pattern.c_str(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
+  // Returns the answer text; the reserved writer's stays in its buffer.
+  const std::string& run() {
+    if (writer_ == Writer::json_value) {
+      buffer_ = run_json_value();
+      return buffer_;
     }
-    if (writer_ == Writer::json_value) return run_json_value();
     static constexpr const char* keys[] = {",\"content\":", ",\"content_type\":", ",\"created_at\":",
                                            ",\"updated_at\":"};
-    std::string out = "[";
+    if (writer_ == Writer::growing) buffer_ = std::string();
+    std::string& out = buffer_;
+    out.clear();
+    out += "{\"ok\":true,\"value\":[";
     bool first = true;
     while (sqlite3_step(stmt_) == SQLITE_ROW) {
       if (!first) out += ',';
@@ -130,7 +162,7 @@ class BareQuery {
       }
       out += '}';
     }
-    out += ']';
+    out += "]}";
     sqlite3_reset(stmt_);
     return out;
   }
@@ -150,46 +182,39 @@ class BareQuery {
                       {"updated_at", text(4)}});
     }
     sqlite3_reset(stmt_);
-    return rows.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const nlohmann::ordered_json answer = {{"ok", true}, {"value", std::move(rows)}};
+    return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 
-  bool search_;
   Writer writer_;
+  std::string buffer_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-void BM_HistoryThroughInvokeHandler(benchmark::State& state) {
+void BM_HistoryThroughTheBridge(benchmark::State& state) {
   const bool search = state.range(0) != 0;
   fixture();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string text = through_invoke_handler(search);
+    std::string text = through_the_bridge(search);
     bytes = text.size();
     benchmark::DoNotOptimize(text);
   }
   state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_HistoryThroughInvokeHandler)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryThroughTheBridge)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
 
-void BM_HistoryBareSqlite(benchmark::State& state) {
-  const bool search = state.range(0) != 0;
-  BareQuery query(fixture().db.file().string(), search);
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string text = query.run();
-    bytes = text.size();
-    benchmark::DoNotOptimize(text);
-  }
-  state.counters["reply_bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_HistoryBareSqlite)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
-
-void BM_HistoryBareSqliteThroughJsonValue(benchmark::State& state) {
-  BareQuery query(fixture().db.file().string(), state.range(0) != 0, Writer::json_value);
+void bare(benchmark::State& state, Writer writer) {
+  BareQuery query(fixture().db.file().string(), state.range(0) != 0, writer);
   for (auto _ : state) benchmark::DoNotOptimize(query.run());
 }
-BENCHMARK(BM_HistoryBareSqliteThroughJsonValue)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
+void BM_HistoryBareGrowing(benchmark::State& state) { bare(state, Writer::growing); }
+void BM_HistoryBareReserved(benchmark::State& state) { bare(state, Writer::reserved); }
+void BM_HistoryBareThroughJsonValue(benchmark::State& state) { bare(state, Writer::json_value); }
+BENCHMARK(BM_HistoryBareGrowing)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryBareReserved)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryBareThroughJsonValue)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
 
 void BM_BurstOf1000LimitChanges(benchmark::State& state) {
   fixture();
@@ -213,28 +238,40 @@ void BM_BurstOf1000LimitChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_BurstOf1000LimitChanges)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Both paths must write the same text, or the comparison means nothing.
-double time_per_call(const std::function<std::string()>& run, int calls) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(run());
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / calls;
+// Median time per call over several rounds, so one slow round does not decide the figure.
+double time_per_call(const std::function<void()>& run) {
+  constexpr int kRounds = 9, kCalls = 50;
+  std::vector<double> rounds;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) run();
+    rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kCalls);
+  }
+  std::sort(rounds.begin(), rounds.end());
+  return rounds[kRounds / 2];
 }
 
+// Every path must write the same text, or the comparison means nothing.
 void print_ratio() {
   for (bool search : {false, true}) {
-    BareQuery by_hand(fixture().db.file().string(), search, Writer::by_hand);
+    BareQuery growing(fixture().db.file().string(), search, Writer::growing);
+    BareQuery reserved(fixture().db.file().string(), search, Writer::reserved);
     BareQuery json_value(fixture().db.file().string(), search, Writer::json_value);
-    const std::string ours = through_invoke_handler(search);
-    if (ours != by_hand.run() || ours != json_value.run()) {
+    const std::string ours = through_the_bridge(search);
+    if (ours != growing.run() || ours != reserved.run() || ours != json_value.run()) {
       throw std::runtime_error("the paths wrote different replies");
     }
-    const double command = time_per_call([&] { return through_invoke_handler(search); }, 300);
-    const double hand = time_per_call([&] { return by_hand.run(); }, 300);
-    const double value = time_per_call([&] { return json_value.run(); }, 300);
-    std::cout << "get_clipboard_history, " << (search ? "search" : "no filter") << ", "
-              << nlohmann::json::parse(ours).size() << " rows: invoke_handler " << command << " us; bare sqlite3 "
-              << "loop writing by hand " << hand << " us (ratio " << command / hand << "), "
-              << "through the same JSON value " << value << " us (ratio " << command / value << ")\n";
+    const double command = time_per_call([&] { benchmark::DoNotOptimize(through_the_bridge(search)); });
+    const double grown = time_per_call([&] { benchmark::DoNotOptimize(growing.run()); });
+    const double tight = time_per_call([&] { benchmark::DoNotOptimize(reserved.run()); });
+    const double value = time_per_call([&] { benchmark::DoNotOptimize(json_value.run()); });
+    const auto rows = nlohmann::json::parse(ours)["value"].size();
+    std::printf(
+        "get_clipboard_history, date range%s, %zu rows, %zu bytes: through the bridge %.0f us; bare sqlite3 loop "
+        "growing its text %.0f us (ratio %.2fx, aim 1.5x or less), into a reserved buffer %.0f us (ratio %.2fx), "
+        "through one JSON value %.0f us (ratio %.2fx)\n",
+        search ? " and search" : "", rows, ours.size(), command, grown, command / grown, tight, command / tight, value,
+        command / value);
   }
 }
 

@@ -3,7 +3,8 @@
 // BM_AddNewText / BM_BareInsert: a text not yet in the history, through the pool (lookup and
 // insert, each on a borrowed connection) and as one prepared INSERT on a held connection.
 // BM_AddTouchedText / BM_BareUpdate: a text already there (lookup and update) and one prepared
-// UPDATE. The ratios are printed at the end; the aim is 2x or less.
+// UPDATE. Before each touch the row's updated_at is set back (untimed), so that every touch
+// writes a new value. The ratios are printed at the end; the aim is 2x or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +24,14 @@ constexpr const char* bare_insert =
     "VALUES (?, ?, datetime('now', 'localtime'), datetime('now', 'localtime'))";
 constexpr const char* bare_update =
     "UPDATE clipboard SET updated_at = datetime('now', 'localtime'), type = ? WHERE id = ?";
+
+// Sets the row's updated_at back outside the timing, so the next touch changes it.
+void age(benchmark::State& state, HistoryDb& db, std::int64_t id) {
+  state.PauseTiming();
+  auto done = db.pool().execute("UPDATE clipboard SET updated_at = '2000-01-01 00:00:00' WHERE id = ?", {id});
+  if (!done) state.SkipWithError(done.error().text().c_str());
+  state.ResumeTiming();
+}
 
 void BM_AddNewText(benchmark::State& state) {
   HistoryDb db;
@@ -45,8 +54,9 @@ void BM_BareInsert(benchmark::State& state) {
 
 void BM_AddTouchedText(benchmark::State& state) {
   HistoryDb db;
-  (void)add_clipboard_entry(db.pool(), "touched text", "text");
+  const std::int64_t first = add_clipboard_entry(db.pool(), "touched text", "text").value();
   for (auto _ : state) {
+    age(state, db, first);
     auto id = add_clipboard_entry(db.pool(), "touched text", "text");
     if (!id) state.SkipWithError(id.error().text().c_str());
   }
@@ -57,6 +67,7 @@ void BM_BareUpdate(benchmark::State& state) {
   std::int64_t id = add_clipboard_entry(db.pool(), "touched text", "text").value();
   auto connection = db.pool().acquire().value();
   for (auto _ : state) {
+    age(state, db, id);
     auto done = connection->execute(bare_update, {std::string("text"), id});
     if (!done) state.SkipWithError(done.error().text().c_str());
   }

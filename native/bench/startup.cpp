@@ -10,9 +10,8 @@
 #include <thread>
 
 #include "child_process.h"
-#include "db/migrator.h"
-#include "db/pool.h"
 #include "db_file.h"
+#include "history_file.h"
 #include "program_environment.h"
 #include "x_clipboard.h"
 
@@ -52,32 +51,12 @@ bool recorded(const fs::path& file, const std::string& text) {
   }
 }
 
-// A migrated tessel.db holding 1000 entries (the trigger raised to 1000 to keep them all).
-void write_history_of_1000(const fs::path& file) {
-  {
-    auto pool = tessel::db::Pool::connect({.filename = file});
-    if (!pool || !tessel::db::run_migrations(**pool)) throw std::runtime_error("cannot make the database");
-  }
-  DbFile db(file);
-  db.exec(
-      "DROP TRIGGER cleanup_old_clipboard;"
-      "CREATE TRIGGER cleanup_old_clipboard AFTER INSERT ON clipboard BEGIN "
-      "DELETE FROM clipboard WHERE created_at = (SELECT MIN(created_at) FROM clipboard) "
-      "AND (SELECT COUNT(*) FROM clipboard) > 1000; END;");
-  std::string sql = "BEGIN;";
-  for (int i = 0; i < 1000; ++i) {
-    sql += "INSERT INTO clipboard (content, created_at) VALUES ('entry " + std::to_string(i) +
-           " of a history kept for a while', datetime('now', '-" + std::to_string(i) + " minutes'));";
-  }
-  db.exec(sql + "COMMIT;");
-}
-
 // Arg 0: a fresh account; 1: an existing database of 1000 entries.
 void BM_Startup(benchmark::State& state) {
   const bool existing = state.range(0) == 1;
   tessel::test::Xvfb x;
   tessel::test::TempDir prepared;
-  if (existing) write_history_of_1000(prepared / "tessel.db");
+  if (existing) tessel::test::write_history(prepared / "tessel.db", 1000);
 
   double db_ms = 0;
   int iteration = 0;

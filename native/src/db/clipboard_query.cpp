@@ -1,7 +1,5 @@
 #include "db/clipboard_query.h"
 
-#include "db/db_pool.h"
-
 namespace tessel::db {
 namespace {
 
@@ -16,28 +14,6 @@ std::string like_literal(const std::string& text) {
     out += c;
   }
   return out;
-}
-
-// A text column as stored; only a value that is no text at all is a decode failure.
-DbResult<std::string> stored_text(Row& row, std::size_t index) {
-  if (index < row.size()) {
-    if (const auto* text = std::get_if<std::string>(&row.value(index))) return *text;
-  }
-  return row.get_text(index);
-}
-
-DbResult<ClipboardItem> item_from_row(Row& row) {
-  ClipboardItem item;
-  auto id = row.get_int64("id");
-  if (!id) return fail(std::move(id.error()));
-  item.id = *id;
-  std::string* fields[] = {&item.content, &item.content_type, &item.created_at, &item.updated_at};
-  for (std::size_t i = 0; i < 4; ++i) {
-    auto text = stored_text(row, i + 1);
-    if (!text) return fail(std::move(text.error()));
-    *fields[i] = std::move(*text);
-  }
-  return item;
 }
 
 }  // namespace
@@ -64,26 +40,6 @@ ClipboardQuery clipboard_history_query(const std::optional<ClipboardFilter>& fil
   }
   query.sql += " ORDER BY created_at DESC";
   return query;
-}
-
-DbResult<std::vector<ClipboardItem>> get_clipboard_entries(Pool& pool, const std::optional<ClipboardFilter>& filter) {
-  const ClipboardQuery query = clipboard_history_query(filter);
-  auto rows = pool.fetch_all(query.sql, query.params);
-  if (!rows) return fail(std::move(rows.error()));
-  std::vector<ClipboardItem> items;
-  items.reserve(rows->size());
-  for (Row& row : *rows) {
-    auto item = item_from_row(row);
-    if (!item) return fail(std::move(item.error()));
-    items.push_back(std::move(*item));
-  }
-  return items;
-}
-
-DbResult<std::vector<ClipboardItem>> get_clipboard_entries(const std::optional<ClipboardFilter>& filter) {
-  auto pool = get_db_pool();
-  if (!pool) return fail(std::move(pool.error()));
-  return get_clipboard_entries(**pool, filter);
 }
 
 }  // namespace tessel::db

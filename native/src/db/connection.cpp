@@ -117,6 +117,15 @@ Row Statement::row() {
   return Row(columns_, std::move(values));
 }
 
+int Statement::column_type(int index) const { return sqlite3_column_type(cached_->stmt, index); }
+
+std::int64_t Statement::column_int64(int index) const { return sqlite3_column_int64(cached_->stmt, index); }
+
+std::string_view Statement::column_text(int index) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(cached_->stmt, index));
+  return {text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(cached_->stmt, index))};
+}
+
 // ---- Connection
 
 Connection::Connection(sqlite3* db, std::size_t cache_capacity)

@@ -53,6 +53,11 @@ class Statement {
   int column_count() const;
   // The current row.
   Row row();
+  // One column of the current row, read in place: its SQLite storage class (SQLITE_INTEGER ...),
+  // its integer, or its text, valid until the next step.
+  int column_type(int index) const;
+  std::int64_t column_int64(int index) const;
+  std::string_view column_text(int index) const;
 
  private:
   friend class Connection;

@@ -6,6 +6,10 @@
 #include <memory>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "db/clipboard_history.h"
 #include "shell/log.h"
 
@@ -53,7 +57,8 @@ RecordClipboardText record_in_history() {
 
 ClipboardWatcherDeps system_clipboard_watcher(RecordClipboardText record) {
   return {
-      .read_text = [] { return platform::read_clipboard_text(); },
+      // One reader for the watcher's thread, its connection kept from pass to pass.
+      .read_text = [reader = std::make_shared<platform::ClipboardReader>()] { return reader->read(); },
       .record = std::move(record),
       .sleep = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); },
   };
@@ -66,6 +71,9 @@ void watch_clipboard_pass(LastClipboardText& last, const ClipboardWatcherDeps& d
 }
 
 void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDeps deps) {
+#ifdef __linux__
+  pthread_setname_np(pthread_self(), "clipboard-watch");  // tells its CPU time apart in /proc
+#endif
   for (;;) watch_clipboard_pass(*last, deps);
 }
 

@@ -1,6 +1,7 @@
 // The system clipboard's text, read on the calling thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,23 @@ using ClipboardText = Result<std::string, ClipboardError>;
 // The clipboard's current text as UTF-8. Blocks only for a short, bounded wait on the
 // clipboard's owner; never forever. Safe to call from any thread.
 ClipboardText read_clipboard_text();
+
+// Reads the clipboard again and again from one thread, keeping between reads what a read would
+// otherwise set up each time (on X11: the connection and its window). The same answers as
+// read_clipboard_text.
+class ClipboardReader {
+ public:
+  ClipboardReader();
+  ~ClipboardReader();
+  ClipboardReader(const ClipboardReader&) = delete;
+  ClipboardReader& operator=(const ClipboardReader&) = delete;
+
+  ClipboardText read();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The text of a clipboard block of UTF-16 units: one final terminating zero unit is dropped,
 // the rest converted strictly (an unpaired surrogate is a conversion error).

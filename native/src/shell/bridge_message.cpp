@@ -76,10 +76,11 @@ Result<CommandCall> parse_bridge_message(std::string_view message) {
   return call;
 }
 
-std::string bridge_reply_json(const CommandReply& reply) {
+std::string bridge_reply_json(CommandReply reply) {
   nlohmann::ordered_json answer;  // keeps the reply's own key order
   if (reply.ok()) {
-    answer = {{"ok", true}, {"value", reply.value()}};
+    if (JsonText* text = reply->text()) return std::move(*text).into_answer();
+    answer = {{"ok", true}, {"value", reply->json()}};
   } else {
     answer = {{"ok", false}, {"error", reply.error()}};
   }

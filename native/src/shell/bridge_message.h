@@ -23,6 +23,7 @@ std::string_view bridge_world_script();
 Result<CommandCall> parse_bridge_message(std::string_view message);
 
 // {"ok": true, "value": V} or {"ok": false, "error": TEXT}; invalid UTF-8 in texts is replaced.
-std::string bridge_reply_json(const CommandReply& reply);
+// A value written as text is passed on as it stands.
+std::string bridge_reply_json(CommandReply reply);
 
 }  // namespace tessel::shell

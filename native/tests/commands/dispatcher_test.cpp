@@ -75,7 +75,7 @@ TEST_F(CommandTest, TasksInFlightTogetherEachGetTheirOwnReply) {
     ASSERT_EQ(reply.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     const shell::CommandReply answer = reply.get();
     ASSERT_TRUE(answer.ok()) << answer.error();
-    ids.insert(answer.value().get<std::int64_t>());
+    ids.insert(answer.value().json().get<std::int64_t>());
   }
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(kCalls));
   EXPECT_EQ(history().count(), kCalls);

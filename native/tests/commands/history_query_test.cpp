@@ -56,7 +56,7 @@ class HistoryQuery : public CommandTest {
     if (!outcome.reply) return {"no reply"};
     if (!outcome.reply->ok()) return {"error: " + outcome.reply->error()};
     std::vector<std::string> out;
-    for (const auto& item : outcome.reply->value()) out.push_back(item["content"].get<std::string>());
+    for (const auto& item : outcome.reply->value().json()) out.push_back(item["content"].get<std::string>());
     return out;
   }
 

@@ -189,6 +189,36 @@ TEST_F(X11Clipboard, LateAnswersToAnEarlierReadAreIgnored) {
   expect_result(read_patiently(), std::string("late but right"));
 }
 
+// The watcher's reader keeps one connection: each pass sees the owner of the moment, and an
+// answer that came too late for one pass never passes for the next one's.
+TEST_F(X11Clipboard, KeptReaderFollowsEachOwner) {
+  ClipboardReader reader;
+  const auto read_with_reader = [&] {
+    ClipboardText result = reader.read();
+    for (int attempt = 0; attempt < 20 && !result && result.error() == ClipboardError::occupied(); ++attempt) {
+      result = reader.read();
+    }
+    return result;
+  };
+  expect_result(reader.read(), fail(ClipboardError::not_available()));
+  {
+    SelectionOwner owner(display(), {.data = "first"});
+    expect_result(read_with_reader(), std::string("first"));
+    expect_result(read_with_reader(), std::string("first"));
+  }
+  expect_result(reader.read(), fail(ClipboardError::not_available()));
+  {
+    SelectionOwner owner(display(), {.data = std::string(300000, 'b'), .incr_chunk = 64 * 1024});
+    expect_result(read_with_reader(), std::string(300000, 'b'));
+  }
+  {
+    SelectionOwner owner(display(), {.data = "late", .first_answer_delay = std::chrono::milliseconds(450)});
+    expect_result(reader.read(), fail(ClipboardError::occupied()));
+    SelectionOwner next(display(), {.data = "next owner"});
+    expect_result(read_with_reader(), std::string("next owner"));
+  }
+}
+
 TEST_F(X11Clipboard, AsksForTargetsThenUtf8String) {
   SelectionOwner owner(display(), {.data = "x"});
   ASSERT_TRUE(read_patiently().ok());

@@ -101,7 +101,7 @@ TEST_F(WindowPluginTest, EveryGrantedWindowCommandAnswersTheCallingWindowsState)
     auto reply = window(c.command, c.args);
     ASSERT_TRUE(reply.ok()) << reply.error();
     EXPECT_EQ(reply.value(), c.expected);
-    EXPECT_EQ(reply.value().type(), c.expected.type());  // 2.0 stays a float, 800 an integer
+    EXPECT_EQ(reply.value().json().type(), c.expected.type());  // 2.0 stays a float, 800 an integer
   }
   EXPECT_EQ(std::size(cases), 26u);
   main().window_state.theme = Theme::Light;
@@ -136,7 +136,7 @@ TEST_F(WindowPluginTest, MonitorFromPointFindsTheMonitorHoldingIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.dump());
     auto reply = window("monitor_from_point", c.args);
-    ASSERT_EQ(reply.ok(), c.expected.ok()) << (reply.ok() ? reply.value().dump() : reply.error());
+    ASSERT_EQ(reply.ok(), c.expected.ok()) << (reply.ok() ? reply.value().json().dump() : reply.error());
     if (reply.ok()) EXPECT_EQ(reply.value(), c.expected.value());
     else EXPECT_EQ(reply.error(), c.expected.error());
   }

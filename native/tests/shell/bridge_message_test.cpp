@@ -68,6 +68,16 @@ TEST(BridgeReplyJson, WrapsValuesAndErrorTexts) {
   EXPECT_EQ(reply(fail(std::string("bad \xFF byte"))), (nlohmann::json{{"ok", false}, {"error", "bad \xEF\xBF\xBD byte"}}));
 }
 
+TEST(BridgeReplyJson, PassesAWrittenTextOnAsItStands) {
+  JsonText text;
+  text.out() += R"([{"a":"\u0001"},"x"])";
+  EXPECT_EQ(text.value(), R"([{"a":"\u0001"},"x"])");
+  const ReplyValue value(std::move(text));
+  EXPECT_EQ(value, (nlohmann::ordered_json::array({{{"a", "\x01"}}, "x"})));
+  EXPECT_EQ(bridge_reply_json(value), R"({"ok":true,"value":[{"a":"\u0001"},"x"]})");
+  EXPECT_EQ(bridge_reply_json(nlohmann::ordered_json::array({1, "x"})), R"({"ok":true,"value":[1,"x"]})");
+}
+
 TEST(AppOrigin, PagesAndOrigins) {
   EXPECT_EQ(app_page_url("index.html"), "tessel://localhost/index.html");
   EXPECT_EQ(app_page_url("/index.html"), "tessel://localhost/index.html");

@@ -34,7 +34,8 @@ std::string reply_text(const CommandOutcome& outcome) {
   if (!outcome.taken) return "not taken";
   if (!outcome.reply) return "no reply";
   if (!outcome.reply->ok()) return "error: " + outcome.reply->error();
-  return outcome.reply->value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (const shell::JsonText* text = outcome.reply->value().text()) return std::string(text->value());
+  return outcome.reply->value().json().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string call_text(const std::string& name, nlohmann::json args, bool bytes_payload) {

@@ -42,7 +42,4 @@ shell::CommandReply db_reply(db::DbResult<T> result) {
 // The "filter" argument: an object of the four fields, an array of exactly four, or nothing.
 Result<std::optional<db::ClipboardFilter>> read_clipboard_filter(const shell::CommandCall& call);
 
-// The history as the page receives it: keys id, content, content_type, created_at, updated_at.
-nlohmann::ordered_json clipboard_items_json(std::vector<db::ClipboardItem> items);
-
 }  // namespace tessel::app

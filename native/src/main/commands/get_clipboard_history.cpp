@@ -1,3 +1,4 @@
+#include "db/clipboard_entries_json.h"
 #include "main/command_args.h"
 #include "main/commands/commands.h"
 #include "main/json_value_description.h"
@@ -57,30 +58,14 @@ Result<std::optional<db::ClipboardFilter>> read_clipboard_filter(const shell::Co
   return CommandArgs(call).optional<db::ClipboardFilter>(kFilterKey, read_filter_value);
 }
 
-nlohmann::ordered_json clipboard_items_json(std::vector<db::ClipboardItem> items) {
-  nlohmann::ordered_json array = nlohmann::ordered_json::array();
-  auto& out = array.get_ref<nlohmann::ordered_json::array_t&>();
-  out.reserve(items.size());
-  for (auto& item : items) {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    auto& members = object.get_ref<nlohmann::ordered_json::object_t&>();
-    members.reserve(5);
-    members.emplace("id", item.id);
-    members.emplace("content", std::move(item.content));
-    members.emplace("content_type", std::move(item.content_type));
-    members.emplace("created_at", std::move(item.created_at));
-    members.emplace("updated_at", std::move(item.updated_at));
-    out.push_back(std::move(object));
-  }
-  return array;
-}
-
 shell::CommandReply get_clipboard_history(const shell::CommandCall& call) {
   auto filter = read_clipboard_filter(call);
   if (!filter) return fail(std::move(filter.error()));
-  auto items = db::get_clipboard_entries(*filter);
-  if (!items) return fail(items.error().text());
-  return clipboard_items_json(std::move(*items));
+  shell::JsonText reply;
+  if (auto written = db::write_clipboard_entries_json(*filter, reply.out()); !written) {
+    return fail(written.error().text());
+  }
+  return reply;
 }
 
 }  // namespace tessel::app

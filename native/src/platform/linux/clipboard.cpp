@@ -1,9 +1,9 @@
 // The clipboard text on X11: the CLIPBOARD selection converted to UTF8_STRING.
 //
-// Each read opens an X connection of its own and closes it again. The watcher thread and the
-// command workers therefore never share a connection, nothing is left open on threads that
-// read once, and a restarted X server (or a changed DISPLAY) is simply picked up by the next
-// read. The cost is one connection set-up per read, a fraction of a millisecond on a local socket.
+// A one-off read opens an X connection of its own and closes it again, so the command workers
+// never share one and nothing stays open on threads that read once. The watcher reads through
+// a ClipboardReader, which keeps its connection and window from one pass to the next; each read
+// still asks the server for a fresh time, so late answers to an earlier read are told apart.
 // No waiting blocks forever: every answer is awaited within a bounded window.
 #include "platform/clipboard.h"
 
@@ -69,6 +69,7 @@ class XSession {
     char* names[kAtomCount];
     for (int i = 0; i < kAtomCount; ++i) names[i] = kAtomNames[i];
     XInternAtoms(display_, names, kAtomCount, False, atoms_);
+    create_window();
     return std::nullopt;
   }
 
@@ -204,13 +205,8 @@ class XSession {
   Time time_ = CurrentTime;
 };
 
-}  // namespace
-
-ClipboardText read_clipboard_text() {
-  XSession session;
-  if (auto problem = session.open()) return fail(ClipboardError::unknown(*problem));
+ClipboardText read_from(XSession& session) {
   if (!session.has_owner()) return fail(ClipboardError::not_available());
-  session.create_window();
   if (!session.server_time()) return fail(ClipboardError::unknown("the X server did not answer"));
 
   // An owner that lists its targets must list UTF8_STRING; one that cannot list them is asked
@@ -255,6 +251,31 @@ ClipboardText read_clipboard_text() {
   }
   if (!is_valid_utf8(text)) return fail(ClipboardError::conversion());
   return text;
+}
+
+}  // namespace
+
+ClipboardText read_clipboard_text() {
+  XSession session;
+  if (auto problem = session.open()) return fail(ClipboardError::unknown(*problem));
+  return read_from(session);
+}
+
+struct ClipboardReader::State {
+  XSession session;
+};
+
+ClipboardReader::ClipboardReader() = default;
+ClipboardReader::~ClipboardReader() = default;
+
+ClipboardText ClipboardReader::read() {
+  if (!state_) {
+    auto state = std::make_unique<State>();
+    // No display yet: the next read tries again.
+    if (auto problem = state->session.open()) return fail(ClipboardError::unknown(*problem));
+    state_ = std::move(state);
+  }
+  return read_from(state_->session);
 }
 
 }  // namespace tessel::platform

@@ -72,6 +72,14 @@ ClipboardText read_clipboard_text() {
   return text_from_utf16_units(units);
 }
 
+// Each read opens the clipboard anew; there is nothing worth keeping between reads.
+struct ClipboardReader::State {};
+
+ClipboardReader::ClipboardReader() = default;
+ClipboardReader::~ClipboardReader() = default;
+
+ClipboardText ClipboardReader::read() { return read_clipboard_text(); }
+
 }  // namespace tessel::platform
 
 #endif  // _WIN32

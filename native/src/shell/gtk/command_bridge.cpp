@@ -64,7 +64,7 @@ Responder responder_for(WebKitScriptMessageReply* reply, JSCContext* js) {
   auto answered = std::make_shared<std::atomic<bool>>(false);
   return [pending, answered](CommandReply result) {
     if (answered->exchange(true)) return;
-    pending->answer(bridge_reply_json(result));
+    pending->answer(bridge_reply_json(std::move(result)));
   };
 }
 

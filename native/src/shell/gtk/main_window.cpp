@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/app_origin.h"
+#include "shell/gtk/web_view_settings.h"
 
 namespace tessel::shell::gtk {
 
@@ -62,15 +63,23 @@ void paint_page_background(GtkWidget* window, WebKitWebView* web_view) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
+  // The X window's own background too, so that the server fills it in that colour from the moment
+  // it is mapped, before GTK and the web view have drawn their first frame (black otherwise).
+  g_signal_connect_data(
+      window, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer data) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_set_background_rgba(gtk_widget_get_window(widget), static_cast<const GdkRGBA*>(data));
+        G_GNUC_END_IGNORE_DEPRECATIONS
+      }),
+      gdk_rgba_copy(&background), +[](gpointer data, GClosure*) { gdk_rgba_free(static_cast<GdkRGBA*>(data)); },
+      G_CONNECT_AFTER);
 }
 
 }  // namespace
 
 void open_window(WebViewWindow& out, const MainWindowConfig& config, WebKitWebContext* web_context,
                  const PluginRouter& router) {
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  WebKitSettings* settings = new_web_view_settings();
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "settings",

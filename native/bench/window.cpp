@@ -1,0 +1,393 @@
+// The real program in its window against a bare WebKitGTK window of our own (same web-view
+// settings, a one-line page), side by side on one private X server:
+//  - start-up: from starting the process to the frame from which the window no longer changes
+//    (Tessel: the history's cards; the bare window: its page), read from the window's pixels;
+//  - first view: from start to the frame from which the top of Tessel's window (its first view's
+//    header: logo, word mark, title) looks as it finally does;
+//  - memory: PSS of the process and everything it started (web and network processes), idle,
+//    with 1000 entries and with an empty history;
+//  - idle: CPU ticks in 60 s with a short text held and with an 8 MiB text held.
+// Figures are medians of several starts and are printed beside their aims.
+#include <X11/Xlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "history_file.h"
+#include "program_environment.h"
+#include "selection_owner.h"
+#include "temp_dir.h"
+#include "x11_client.h"
+#include "x_clipboard.h"
+#include "xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+using tessel::test::ChildProcess;
+using tessel::test::X11Client;
+using tessel::test::XWindowId;
+
+// WINDOW_BENCH_STARTS=N changes the number of starts; WINDOW_BENCH_IDLE=0 leaves idle out.
+int starts() {
+  const char* text = std::getenv("WINDOW_BENCH_STARTS");
+  return text ? std::max(1, std::atoi(text)) : 5;
+}
+bool measures_idle() {
+  const char* text = std::getenv("WINDOW_BENCH_IDLE");
+  return !text || std::string_view(text) != "0";
+}
+// The first view's header band: the top rows, without the right edge where a scroll bar
+// appears once the cards overflow the window.
+constexpr unsigned kHeaderRows = 64;
+constexpr unsigned kScrollBarColumns = 32;
+constexpr auto kSettled = 1500ms;            // unchanged this long: the window is done painting
+constexpr auto kIdleWindow = 60s;
+const long kTicksPerSecond = sysconf(_SC_CLK_TCK);
+
+double ms_since(Clock::time_point start, Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(t - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+std::size_t hash_pixels(const std::vector<std::uint32_t>& pixels) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size() * 4));
+}
+
+std::size_t hash_header(const std::vector<std::uint32_t>& pixels, unsigned width) {
+  std::vector<std::uint32_t> band;
+  const unsigned columns = width > kScrollBarColumns ? width - kScrollBarColumns : width;
+  for (unsigned row = 0; row < kHeaderRows && (row + 1) * static_cast<std::size_t>(width) <= pixels.size(); ++row) {
+    band.insert(band.end(), pixels.begin() + row * width, pixels.begin() + row * width + columns);
+  }
+  return hash_pixels(band);
+}
+
+// A clipboard owner serving text. Its error handler, global to the process, aborts on errors
+// of other connections; the windows this benchmark watches come and go, so errors are ignored
+// again, as X11Client does.
+std::unique_ptr<tessel::test::SelectionOwner> own_clipboard(const tessel::test::Xvfb& x, std::string text) {
+  auto owner = std::make_unique<tessel::test::SelectionOwner>(
+      x.display(), tessel::test::SelectionOwnerOptions{.data = std::move(text)});
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  return owner;
+}
+
+// The xclip processes serving this display's clipboard.
+std::vector<pid_t> xclip_servers(const std::string& display) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm_file(entry.path() / "comm");
+    std::string comm_name;
+    std::getline(comm_file, comm_name);
+    if (comm_name != "xclip") continue;
+    std::ifstream environ(entry.path() / "environ");
+    std::string env((std::istreambuf_iterator<char>(environ)), {});
+    if (env.find(std::string("DISPLAY=") + display + '\0') != std::string::npos) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// ---- processes
+
+// The process and every process it started, found through /proc.
+std::vector<pid_t> process_tree(pid_t root) {
+  std::multimap<pid_t, pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 2));
+    char state;
+    pid_t parent;
+    if (rest >> state >> parent) children.emplace(parent, std::stoi(name));
+  }
+  std::vector<pid_t> tree = {root};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    auto [first, last] = children.equal_range(tree[i]);
+    for (auto it = first; it != last; ++it) tree.push_back(it->second);
+  }
+  return tree;
+}
+
+std::string comm(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(file, name);
+  return name;
+}
+
+long pss_kib(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string key;
+  long value = 0;
+  while (file >> key) {
+    if (key == "Pss:") {
+      file >> value;
+      return value;
+    }
+    file.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
+long tree_pss_kib(pid_t root) {
+  long total = 0;
+  for (pid_t pid : process_tree(root)) total += pss_kib(pid);
+  return total;
+}
+
+// utime + stime of a process (or of one thread, given its /proc path).
+long ticks_at(const fs::path& stat_file) {
+  std::ifstream file(stat_file);
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// Ticks per process and thread name over one idle window.
+std::map<std::string, long> idle_ticks(pid_t root, const std::vector<std::pair<std::string, pid_t>>& others) {
+  const auto sample = [&] {
+    std::map<std::string, long> ticks;
+    for (pid_t pid : process_tree(root)) {
+      const std::string process = comm(pid);
+      std::error_code error;
+      for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream name_file(task.path() / "comm");
+        std::string name;
+        std::getline(name_file, name);
+        ticks[process + ", thread " + name] += ticks_at(task.path() / "stat");
+      }
+    }
+    for (const auto& [name, pid] : others) ticks[name] += ticks_at("/proc/" + std::to_string(pid) + "/stat");
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const double seconds = static_cast<double>(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
+                           static_cast<double>(self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
+    ticks["clipboard owner (this benchmark)"] = static_cast<long>(seconds * static_cast<double>(kTicksPerSecond));
+    return ticks;
+  };
+  const auto before = sample();
+  std::this_thread::sleep_for(kIdleWindow);
+  auto after = sample();
+  for (auto& [name, value] : after) {
+    auto it = before.find(name);
+    if (it != before.end()) value -= it->second;
+  }
+  return after;
+}
+
+// ---- painting
+
+struct Painting {
+  bool done = false;
+  std::vector<std::uint32_t> last_frame;
+  unsigned width = 0;
+  double settled_ms = 0;  // the whole window as it finally is
+  double header_ms = 0;   // its top band as it finally is
+};
+
+// Captures the window until it has not changed for kSettled.
+Painting watch_painting(X11Client& client, XWindowId window, Clock::time_point start) {
+  struct Frame {
+    double ms;
+    std::size_t whole, header;
+  };
+  std::vector<Frame> frames;
+  auto last_change = Clock::now();
+  while (Clock::now() - start < 60s) {
+    const auto taken = Clock::now();
+    const auto pixels = client.capture(window);
+    if (pixels.empty()) continue;
+    const auto width = client.geometry(window).width;
+    Frame frame{ms_since(start, taken), hash_pixels(pixels), hash_header(pixels, width)};
+    if (frames.empty() || frame.whole != frames.back().whole) last_change = taken;
+    frames.push_back(frame);
+    if (tessel::test::has_content(pixels) && Clock::now() - last_change > kSettled) {
+      const Frame& last = frames.back();
+      Painting painting{.done = true, .last_frame = pixels, .width = width};
+      // The first frame after the last one that differs from the final frame.
+      auto since = [&](auto differs) {
+        std::size_t i = frames.size();
+        while (i > 0 && !differs(frames[i - 1])) --i;
+        return frames[i].ms;
+      };
+      painting.settled_ms = since([&](const Frame& f) { return f.whole != last.whole; });
+      painting.header_ms = since([&](const Frame& f) { return f.header != last.header; });
+      return painting;
+    }
+  }
+  return {};
+}
+
+struct Run {
+  Painting painting;
+  long pss_kib = 0;
+  unsigned width = 0, height = 0;
+};
+
+// Starts a program, watches it paint, measures what `idle` asks for, then closes it.
+Run start_and_watch(X11Client& client, const std::vector<std::string>& argv, const std::string& title,
+                    const tessel::test::TempDir& dir, const tessel::test::Xvfb& x,
+                    const std::function<void(pid_t)>& idle = nullptr) {
+  Run run;
+  const auto start = Clock::now();
+  ChildProcess program(argv, tessel::test::program_environment(dir, x), dir / "output.txt");
+  auto window = client.wait_for_window(title, 60s);
+  if (!window) return run;
+  run.painting = watch_painting(client, *window, start);
+  // WINDOW_BENCH_FRAMES=FOLDER keeps each window's final frame there, to compare looks.
+  if (const char* folder = std::getenv("WINDOW_BENCH_FRAMES"); folder && run.painting.done) {
+    static int saved = 0;
+    std::ofstream file(fs::path(folder) / (title + "-" + std::to_string(++saved) + ".ppm"), std::ios::binary);
+    const unsigned width = run.painting.width;
+    file << "P6\n" << width << " " << run.painting.last_frame.size() / width << "\n255\n";
+    for (std::uint32_t pixel : run.painting.last_frame) {
+      const char rgb[] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
+      file.write(rgb, 3);
+    }
+  }
+  const auto geometry = client.geometry(*window);
+  run.width = geometry.width;
+  run.height = geometry.height;
+  std::this_thread::sleep_for(2s);  // let start-up work and caches settle
+  run.pss_kib = tree_pss_kib(program.pid());
+  if (idle) idle(program.pid());
+  client.request_close(*window);
+  program.wait(30s);
+  return run;
+}
+
+fs::path data_folder(const tessel::test::TempDir& dir) { return dir / "home/.local/share/com.tessel.dev"; }
+
+struct Series {
+  std::vector<double> settled, header, pss;
+};
+
+void add(Series& series, const Run& run) {
+  if (!run.painting.done) return;
+  series.settled.push_back(run.painting.settled_ms);
+  series.header.push_back(run.painting.header_ms);
+  series.pss.push_back(static_cast<double>(run.pss_kib) / 1024.0);
+}
+
+void print_ticks(const char* label, const std::map<std::string, long>& ticks) {
+  long total = 0;
+  std::string parts;
+  for (const auto& [name, value] : ticks) {
+    if (value == 0) continue;
+    if (name.rfind("Xvfb", 0) != 0 && name.rfind("clipboard owner", 0) != 0 && name.rfind("xclip", 0) != 0) {
+      total += value;
+    }
+    parts += "  " + name + ": " + std::to_string(value) + "\n";
+  }
+  std::printf("idle, %s, %lld s: %ld ticks of %ld/s in the program and its web processes\n%s", label,
+              static_cast<long long>(kIdleWindow.count()), total, kTicksPerSecond, parts.c_str());
+}
+
+}  // namespace
+
+int main() {
+  tessel::test::Xvfb x("1280x1024x24");
+  X11Client client(x.display());
+  tessel::test::TempDir prepared;
+  tessel::test::write_history(prepared / "tessel.db", 1000);
+
+  // The clipboard holds a short text throughout, as it does on a desktop.
+  auto owner = own_clipboard(x, "a short text on the clipboard");
+
+  Series tessel_full, tessel_empty, bare;
+  unsigned width = 800, height = 600;
+  std::map<std::string, long> idle_short, idle_large;
+  const int kStarts = starts();
+  for (int i = 0; i < kStarts; ++i) {
+    // Tessel with 1000 entries; the last start also measures idle.
+    tessel::test::TempDir dir;
+    fs::create_directories(data_folder(dir));
+    fs::copy_file(prepared / "tessel.db", data_folder(dir) / "tessel.db");
+    std::function<void(pid_t)> idle;
+    if (i == kStarts - 1 && measures_idle()) {
+      idle = [&](pid_t pid) {
+        const std::vector<std::pair<std::string, pid_t>> xserver = {{"Xvfb", x.pid()}};
+        idle_short = idle_ticks(pid, xserver);
+        // The large text is served by xclip, in INCR pieces, as a desktop program would.
+        owner.reset();
+        tessel::test::put_on_x_clipboard(x.display(), std::string(8 << 20, 'x'));
+        std::this_thread::sleep_for(5s);  // the watcher records it once
+        auto others = xserver;
+        for (pid_t server : xclip_servers(x.display())) others.emplace_back("xclip (owner)", server);
+        idle_large = idle_ticks(pid, others);
+        owner = own_clipboard(x, "a short text on the clipboard");
+      };
+    }
+    const Run full = start_and_watch(client, {TESSEL_BINARY}, "tessel", dir, x, idle);
+    add(tessel_full, full);
+    if (full.width) width = full.width, height = full.height;
+
+    tessel::test::TempDir empty;
+    add(tessel_empty, start_and_watch(client, {TESSEL_BINARY}, "tessel", empty, x));
+
+    tessel::test::TempDir bare_dir;
+    add(bare, start_and_watch(client, {BARE_WEB_VIEW, std::to_string(width), std::to_string(height), bare_dir.path().string()},
+                              "bare web view", bare_dir, x));
+  }
+  if (tessel_full.settled.empty() || bare.settled.empty() || tessel_empty.settled.empty()) {
+    std::printf("the windows never finished painting\n");
+    return 1;
+  }
+
+  const double full_pss = median(tessel_full.pss), empty_pss = median(tessel_empty.pss), bare_pss = median(bare.pss);
+  const double history_ms = median(tessel_full.settled), first_view_ms = median(tessel_full.header);
+  const double bare_ms = median(bare.settled);
+  std::printf("window %ux%u, median of %d starts each\n", width, height, kStarts);
+  std::printf("memory: Tessel with 1000 entries %.1f MiB PSS, bare window %.1f MiB: %.2fx (aim 1.15x or less)\n",
+              full_pss, bare_pss, full_pss / bare_pss);
+  std::printf("memory growth from an empty history (%.1f MiB) to 1000 entries: %+.1f MiB (aim: the reply's own bytes, "
+              "about 0.2 MiB)\n",
+              empty_pss, full_pss - empty_pss);
+  std::printf("start-up: history's cards painted %.0f ms, bare window's page painted %.0f ms: %.2fx (aim 1.3x or less)\n",
+              history_ms, bare_ms, history_ms / bare_ms);
+  std::printf("first view: finished first view painted %.0f ms, bare window's page painted %.0f ms: %.2fx (aim 1.3x or "
+              "less)\n",
+              first_view_ms, bare_ms, first_view_ms / bare_ms);
+  if (measures_idle()) {
+    print_ticks("short text held", idle_short);
+    print_ticks("8 MiB text held", idle_large);
+  }
+  return 0;
+}
