@@ -43,4 +43,4 @@ std::span<const MigrationFile> migration_files() { return files; }
 }  // namespace tessel::db
 ")
 file(CONFIGURE OUTPUT ${TESSEL_MIGRATIONS_CPP} CONTENT "${content}" @ONLY)
-target_sources(tessel_core PRIVATE ${TESSEL_MIGRATIONS_CPP})
+target_sources(tessel_db PRIVATE ${TESSEL_MIGRATIONS_CPP})

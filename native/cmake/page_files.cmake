@@ -25,4 +25,4 @@ add_custom_command(
   DEPENDS tessel_page_files ${TESSEL_PAGE_FILES} ${TESSEL_PAGE_FILES_LIST}
   COMMENT "Embedding the page build"
   VERBATIM)
-target_sources(tessel_core PRIVATE ${TESSEL_PAGE_FILES_SOURCE})
+target_sources(tessel_shell PRIVATE ${TESSEL_PAGE_FILES_SOURCE})

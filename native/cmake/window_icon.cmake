@@ -13,4 +13,4 @@ add_custom_command(
   DEPENDS tessel_embed_bytes ${TESSEL_ICON_PNG}
   COMMENT "Embedding the window icon"
   VERBATIM)
-target_sources(tessel_core PRIVATE ${TESSEL_ICON_SOURCE})
+target_sources(tessel_shell PRIVATE ${TESSEL_ICON_SOURCE})

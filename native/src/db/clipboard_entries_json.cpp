@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "common/json_string.h"
+#include "db/json_string.h"
 #include "db/db_pool.h"
 
 namespace tessel::db {

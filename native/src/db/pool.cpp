@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <asio/steady_timer.hpp>
 
-#include "shell/async_runtime.h"
-
 namespace tessel::db {
 
 using Clock = std::chrono::steady_clock;
@@ -12,8 +10,8 @@ using Clock = std::chrono::steady_clock;
 // The periodic task that closes expired idle connections; it holds the pool only weakly so
 // that a dropped pool goes away.
 struct Pool::Upkeep : std::enable_shared_from_this<Upkeep> {
-  Upkeep(std::weak_ptr<Pool> pool, Clock::duration period)
-      : timer(shell::global_async_runtime().context()), pool(std::move(pool)), period(period) {}
+  Upkeep(asio::io_context::executor_type executor, std::weak_ptr<Pool> pool, Clock::duration period)
+      : timer(executor), pool(std::move(pool)), period(period) {}
 
   void start() {
     std::lock_guard lock(mutex);
@@ -85,9 +83,10 @@ DbResult<std::shared_ptr<Pool>> Pool::connect(ConnectOptions connect_options, Po
   for (auto limit : {pool_options.idle_timeout, pool_options.max_lifetime}) {
     if (limit) period = period ? std::min<Clock::duration>(*period, *limit) : Clock::duration(*limit);
   }
-  if (period) {
+  if (period && pool_options.upkeep_executor) {
     // Half the shortest limit, so nothing outlives its limit by more than half of it.
-    pool->upkeep_ = std::make_shared<Upkeep>(pool, std::max<Clock::duration>(*period / 2, std::chrono::milliseconds(1)));
+    pool->upkeep_ = std::make_shared<Upkeep>(*pool_options.upkeep_executor, pool,
+                                             std::max<Clock::duration>(*period / 2, std::chrono::milliseconds(1)));
     pool->upkeep_->start();
   }
   return pool;

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <asio/io_context.hpp>
+
 #include "db/connection.h"
 #include "db/db_error.h"
 
@@ -24,6 +26,9 @@ struct PoolOptions {
   std::optional<std::chrono::milliseconds> idle_timeout = std::chrono::milliseconds(600'000);
   std::optional<std::chrono::milliseconds> max_lifetime = std::chrono::milliseconds(1'800'000);
   bool test_before_acquire = true;
+  // Where the upkeep task that closes idle and old connections runs. Empty: no upkeep, so an
+  // expired connection only goes when it is next lent or returned.
+  std::optional<asio::io_context::executor_type> upkeep_executor = std::nullopt;
 };
 
 class Pool;
@@ -52,7 +57,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
  public:
   // Opens one connection at once (within the acquire timeout) so that a file that cannot be
   // opened or read as a database fails here, and keeps it idle. Starts the upkeep task that
-  // closes idle and old connections on the shared run time.
+  // closes idle and old connections on the options' upkeep executor.
   static DbResult<std::shared_ptr<Pool>> connect(ConnectOptions connect_options,
                                                  PoolOptions pool_options = {});
   ~Pool();

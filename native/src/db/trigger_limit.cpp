@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "db/db_pool.h"
-#include "shell/app_data_dir.h"
 
 namespace tessel::db {
 
@@ -21,49 +20,20 @@ std::string trigger_definition(std::int32_t limit) {
          "        END;";
 }
 
-DbResult<std::shared_ptr<shell::SettingsStore>> open_app_settings_store() {
-  auto dir = shell::app_data_dir();
-  if (!dir) return fail(DbError::configuration("Failed to get app data dir: " + dir.error()));
-  auto store = shell::open_settings_store(*dir / shell::kSettingsFileName);
-  if (!store) return fail(DbError::configuration("Failed to access store: " + store.error()));
-  return std::move(*store);
-}
-
-void store_set_trigger_limit(shell::SettingsStore& store, shell::SettingsEntries value) {
-  store.set(kTriggerLimitKey, std::move(value));  // schedules the debounced save
-}
-
-DbStatus set_trigger_limit(std::int32_t limit) {
+DbStatus set_trigger_limit(std::int32_t limit, const std::function<DbStatus()>& between) {
   auto pool = get_db_pool();
   if (!pool) return fail(std::move(pool.error()));
   if (limit < kMinTriggerLimit || limit > kMaxTriggerLimit) {
     return fail(DbError::configuration("Trigger limit must be between 1 and 1000"));
   }
-  std::shared_ptr<shell::SettingsStore> store;
-  std::optional<shell::SettingsEntries> previous;
-  const shell::SettingsEntries written = {{"value", limit}};
-  DbStatus changed = (*pool)->transaction([&](Connection& connection) -> DbStatus {
+  return (*pool)->transaction([&](Connection& connection) -> DbStatus {
     if (auto dropped = connection.execute("DROP TRIGGER IF EXISTS cleanup_old_clipboard"); !dropped) {
       return fail(std::move(dropped.error()));
     }
     const std::string definition = trigger_definition(limit);
-    auto opened = open_app_settings_store();
-    if (!opened) return fail(std::move(opened.error()));
-    store = std::move(*opened);
-    previous = store->get(kTriggerLimitKey);
-    store_set_trigger_limit(*store, written);
+    if (auto done = between(); !done) return fail(std::move(done.error()));
     return connection.execute_batch(definition);
   });
-  // The old trigger is back in force, so the store goes back to the value that matches it,
-  // unless another change has written the store since.
-  if (!changed && store) {
-    const auto current = store->get(kTriggerLimitKey);
-    if (current && *current == written) {
-      if (previous) store_set_trigger_limit(*store, std::move(*previous));
-      else store->erase(kTriggerLimitKey);
-    }
-  }
-  return changed;
 }
 
 std::optional<std::int32_t> limit_in_trigger_sql(std::string_view sql) {
@@ -94,28 +64,6 @@ DbResult<std::int32_t> read_limit_in_force() {
   auto sql = (*row)->get_text(0);
   if (!sql) return fail(std::move(sql.error()));
   return limit_in_trigger_sql(*sql).value_or(kDefaultTriggerLimit);
-}
-
-DbResult<std::int32_t> read_trigger_limit_from_store() {
-  auto store = open_app_settings_store();
-  if (!store) return fail(std::move(store.error()));
-  const auto entry = (*store)->get(kTriggerLimitKey);
-  if (!entry) return fail(DbError::configuration("trigger_limit not found in store"));
-  const shell::SettingsEntries* value = nullptr;
-  if (entry->is_object()) {
-    if (auto it = entry->find("value"); it != entry->end()) value = &*it;
-  }
-  std::int64_t n;
-  if (value && value->is_number_integer() && !value->is_number_unsigned()) {
-    n = value->get<std::int64_t>();
-  } else if (value && value->is_number_unsigned() &&
-             value->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    n = static_cast<std::int64_t>(value->get<std::uint64_t>());
-  } else {
-    return fail(DbError::configuration("trigger_limit is not a valid number"));
-  }
-  // The low 32 bits, as a signed number.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(n)));
 }
 
 Result<std::int32_t> parse_i32(std::string_view text) {

@@ -8,7 +8,9 @@
 #include "db/migrator.h"
 #include "db/trigger_limit.h"
 #include "main/clipboard_watcher.h"
+#include "main/trigger_limit_store.h"
 #include "shell/app_data_dir.h"
+#include "shell/async_runtime.h"
 #include "shell/settings_store.h"
 
 namespace tessel::app {
@@ -33,7 +35,7 @@ db::DbStatus init_database() {
   db::ConnectOptions options;
   options.filename = *dir / "tessel.db";
   options.create_if_missing = true;
-  auto pool = db::Pool::connect(std::move(options));
+  auto pool = db::Pool::connect(std::move(options), {.upkeep_executor = shell::global_async_runtime().executor()});
   if (!pool) return fail(std::move(pool.error()));
   if (auto migrated = db::run_migrations(**pool); !migrated) return fail(std::move(migrated.error()));
 
@@ -49,7 +51,7 @@ Status<> init_settings_store() {
   // The trigger holds the limit in force; the store's copy is what the page shows.
   auto limit = db::read_limit_in_force();
   if (!limit) return fail(limit.error().text());
-  db::store_set_trigger_limit(**store, {{"value", *limit}});
+  store_set_trigger_limit(**store, {{"value", *limit}});
   return ok_unit;
 }
 

@@ -19,7 +19,7 @@
 #include "db/clipboard_history.h"
 #include "db/db_pool.h"
 #include "db/migrator.h"
-#include "db/trigger_limit.h"
+#include "main/trigger_limit_store.h"
 #include "shell/app_data_dir.h"
 #include "shell/settings_store.h"
 #include "temp_dir.h"
@@ -50,7 +50,7 @@ TEST(CrashSafety, ChildRecordsUntilKilled) {
   std::filesystem::create_directories(*dir);
   auto pool = db::Pool::connect({.filename = *dir / "tessel.db"});
   if (!pool || !db::run_migrations(**pool) || !db::db_pool.set(*pool)) std::_Exit(3);
-  auto store = db::open_app_settings_store();
+  auto store = app::open_app_settings_store();
   if (!store) std::_Exit(3);
   (*store)->set("padding", std::string(kPadding, 'p'));
   report(out, "settings " + (*store)->path().string());
@@ -59,7 +59,7 @@ TEST(CrashSafety, ChildRecordsUntilKilled) {
     const std::string content = "run " + run + " text " + std::to_string(i);
     if (db::add_clipboard_entry(content, "text")) report(out, "ack " + content);
     // Never below what the test inserts, so the trigger removes nothing.
-    if (!db::set_trigger_limit(i % 2 ? 999 : 1000)) std::_Exit(5);
+    if (!app::set_trigger_limit(i % 2 ? 999 : 1000)) std::_Exit(5);
     if (!(*store)->save()) std::_Exit(6);
   }
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json_string.h"
+#include "db/json_string.h"
 #include "history_db.h"
 
 namespace tessel::db {

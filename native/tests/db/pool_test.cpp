@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/executor_work_guard.hpp>
+
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -84,9 +86,27 @@ TEST(Pool, EveryConnectionHasTheConnectSettings) {
   }
 }
 
+// One worker thread running an io_context, for the pool's upkeep.
+class UpkeepThread {
+ public:
+  UpkeepThread() : work_(asio::make_work_guard(context_)), worker_([this] { context_.run(); }) {}
+  ~UpkeepThread() {
+    work_.reset();
+    context_.stop();
+    worker_.join();
+  }
+  asio::io_context::executor_type executor() { return context_.get_executor(); }
+
+ private:
+  asio::io_context context_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  std::thread worker_;
+};
+
 TEST(Pool, UpkeepClosesIdleConnections) {
   TempDir dir;
-  auto pool = connect(dir, {.idle_timeout = 50ms});
+  UpkeepThread upkeep;
+  auto pool = connect(dir, {.idle_timeout = 50ms, .upkeep_executor = upkeep.executor()});
   { auto a = pool->acquire(), b = pool->acquire(); }
   EXPECT_EQ(pool->size(), 2u);
   EXPECT_TRUE(test::eventually([&] { return pool->size() == 0; }, 10s, 5ms));

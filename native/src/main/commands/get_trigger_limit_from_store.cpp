@@ -1,10 +1,10 @@
-#include "db/trigger_limit.h"
 #include "main/commands/commands.h"
+#include "main/trigger_limit_store.h"
 
 namespace tessel::app::commands {
 
 shell::CommandReply get_trigger_limit_from_store(const shell::CommandCall&) {
-  return db_reply(db::read_trigger_limit_from_store());
+  return db_reply(read_trigger_limit_from_store());
 }
 
 }  // namespace tessel::app::commands

@@ -1,4 +1,4 @@
-#include "common/json_string.h"
+#include "db/json_string.h"
 
 #include <charconv>
 

@@ -1,0 +1,28 @@
+# Fails when a source includes a header of a layer above its own. The layers, lowest first:
+# common <- platform <- db <- shell <- main; config/ belongs to shell.
+# Run as: cmake -DTESSEL_NATIVE_DIR=<native> -P check_layers.cmake
+
+set(layers common platform db shell main)
+set(violations "")
+foreach(layer ${layers})
+  list(FIND layers ${layer} rank)
+  file(GLOB_RECURSE sources "${TESSEL_NATIVE_DIR}/src/${layer}/*.h" "${TESSEL_NATIVE_DIR}/src/${layer}/*.cpp")
+  if(layer STREQUAL "shell")
+    file(GLOB config_sources "${TESSEL_NATIVE_DIR}/config/*.cpp")
+    list(APPEND sources ${config_sources})
+  endif()
+  foreach(source ${sources})
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/.*" "\\1" folder "${line}")
+      list(FIND layers "${folder}" included_rank)
+      if(included_rank GREATER rank)
+        file(RELATIVE_PATH name "${TESSEL_NATIVE_DIR}" "${source}")
+        string(APPEND violations "  ${name} (${layer}) includes ${folder}/: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(violations)
+  message(FATAL_ERROR "Sources include headers of a higher layer:\n${violations}")
+endif()
