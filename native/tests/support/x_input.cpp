@@ -1,7 +1,9 @@
 #include "x_input.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace tessel::test {
 namespace {
@@ -21,8 +23,10 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 void click_at(const std::string& display, int x, int y) {
-  // --sync returns once the pointer is there, so the click lands where it moved.
-  run(display, "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+  run(display, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+  // WebKit queues key and pointer events apart, so a click at once could overtake keys typed just
+  // before it; the pause lets the page take them first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
   run(display, "xdotool click 1");
 }
 
