@@ -32,7 +32,8 @@ TEST(HostileClipboardOwner, AnEndlessTransferDoesNotHoldTheWatcher) {
   EXPECT_TRUE(eventually(
       [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE content = 'copied after the flood began'") == 1; },
       30s));
-  EXPECT_EQ(db.scalar("SELECT count(*) FROM clipboard"), 1);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM clipboard"), 1)
+      << db.text("SELECT group_concat(length(content) || ':' || substr(content, 1, 20), ' | ') FROM clipboard");
 }
 
 }  // namespace

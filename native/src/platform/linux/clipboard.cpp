@@ -275,7 +275,12 @@ ClipboardText ClipboardReader::read() {
     if (auto problem = state->session.open()) return fail(ClipboardError::unknown(*problem));
     state_ = std::move(state);
   }
-  return read_from(state_->session);
+  ClipboardText text = read_from(state_->session);
+  // An owner given up on (an abandoned incremental transfer, a late answer) may go on writing
+  // into our window, and the next read would take its pieces for the new owner's answer: after
+  // such a read the next one starts on a new connection and window.
+  if (!text && text.error().kind != ClipboardErrorKind::NotAvailable) state_.reset();
+  return text;
 }
 
 }  // namespace tessel::platform
