@@ -1,24 +1,17 @@
 import { CopyIcon, Trash2Icon } from "lucide-react";
-import { useState } from "react";
+import { lazy, useState } from "react";
 import { toast } from "sonner";
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-  AlertDialogTrigger,
-} from "@/components/ui/alert-dialog";
 import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
+import { PressToLoad } from "@/components/ui/press_to_load";
 import { Spinner } from "@/components/ui/spinner";
 import { cardDateParts } from "@/lib/card_dates";
 import { entryActionLabel } from "@/lib/entry_label";
 import { invoke } from "@/lib/ipc_bridge";
 import type { ClipboardItem } from "@/lib/types";
+
+// Loaded on the first press of a Delete button.
+const DeleteEntryDialog = lazy(() => import("@/components/DeleteEntryDialog"));
 
 export interface ClipboardItemCardProps {
   item: ClipboardItem;
@@ -53,6 +46,18 @@ export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps
     }
   };
 
+  const deleteButton = (
+    <Button
+      variant="destructive"
+      size="icon"
+      className="rounded-md text-foreground"
+      disabled={deleting}
+      aria-label={entryActionLabel("Delete", item.content)}
+    >
+      {deleting ? <Spinner /> : <Trash2Icon className="text-foreground" />}
+    </Button>
+  );
+
   return (
     <Card className="group/card h-full gap-0 overflow-hidden rounded-md p-0" data-slot="clipboard-item">
       <div className="repeat-linear mb-2 flex items-center justify-between rounded-t-md border-b text-xs text-muted-foreground">
@@ -66,36 +71,9 @@ export function ClipboardItemCard({ item, fetchHistory }: ClipboardItemCardProps
         </p>
       </div>
       <div className="flex items-center justify-end gap-2 border-t p-3">
-        <AlertDialog>
-          <AlertDialogTrigger asChild>
-            <Button
-              variant="destructive"
-              size="icon"
-              className="rounded-md text-foreground"
-              disabled={deleting}
-              aria-label={entryActionLabel("Delete", item.content)}
-            >
-              {deleting ? <Spinner /> : <Trash2Icon className="text-foreground" />}
-            </Button>
-          </AlertDialogTrigger>
-          <AlertDialogContent>
-            <AlertDialogHeader>
-              <AlertDialogTitle>Delete clipboard item?</AlertDialogTitle>
-              <AlertDialogDescription>
-                This action cannot be undone. This will permanently delete this clipboard item from your history.
-              </AlertDialogDescription>
-            </AlertDialogHeader>
-            <AlertDialogFooter>
-              <AlertDialogCancel>Cancel</AlertDialogCancel>
-              <AlertDialogAction
-                className="bg-destructive/90 text-foreground hover:bg-destructive"
-                onClick={() => void deleteItem()}
-              >
-                Delete
-              </AlertDialogAction>
-            </AlertDialogFooter>
-          </AlertDialogContent>
-        </AlertDialog>
+        <PressToLoad button={deleteButton}>
+          <DeleteEntryDialog trigger={deleteButton} onDelete={() => void deleteItem()} />
+        </PressToLoad>
         <Button
           variant="outline"
           size="icon"

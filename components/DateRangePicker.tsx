@@ -1,10 +1,13 @@
 import { ChevronDownIcon } from "lucide-react";
-import { useMemo } from "react";
+import { lazy } from "react";
 import { Button } from "@/components/ui/button";
-import { Calendar } from "@/components/ui/calendar";
-import { Popover, PopoverContent, PopoverTrigger } from "@/components/ui/popover";
-import { nextRange, rangeLabel } from "@/lib/date_range";
+import { PressToLoad } from "@/components/ui/press_to_load";
+import { rangeLabel } from "@/lib/date_range";
 import type { DateRange } from "@/lib/types";
+
+// The calendar is most of the page's code and the first view never shows it: it loads on the
+// first press of its button.
+const DateRangePopover = lazy(() => import("@/components/DateRangePopover"));
 
 export interface DateRangePickerProps {
   range: DateRange | undefined;
@@ -12,31 +15,15 @@ export interface DateRangePickerProps {
 }
 
 export function DateRangePicker({ range, setRange }: DateRangePickerProps) {
-  const today = new Date();
-  // The calendar spans the last hundred years up to the end of this one.
-  const { startMonth, endMonth } = useMemo(() => {
-    const year = new Date().getFullYear();
-    return { startMonth: new Date(year - 100, 0, 1), endMonth: new Date(year, 11, 31) };
-  }, []);
-
+  const trigger = (
+    <Button variant="outline" id="dates" className="w-56 justify-between font-normal">
+      {rangeLabel(range, new Date())}
+      <ChevronDownIcon />
+    </Button>
+  );
   return (
-    <Popover>
-      <PopoverTrigger asChild>
-        <Button variant="outline" id="dates" className="w-56 justify-between font-normal">
-          {rangeLabel(range, today)}
-          <ChevronDownIcon />
-        </Button>
-      </PopoverTrigger>
-      <PopoverContent className="w-auto overflow-hidden p-0" align="start">
-        <Calendar
-          mode="range"
-          selected={range}
-          defaultMonth={today}
-          startMonth={startMonth}
-          endMonth={endMonth}
-          onSelect={(_selected, day) => setRange(nextRange(range, day))}
-        />
-      </PopoverContent>
-    </Popover>
+    <PressToLoad button={trigger}>
+      <DateRangePopover trigger={trigger} range={range} setRange={setRange} />
+    </PressToLoad>
   );
 }
