@@ -467,6 +467,33 @@ describe("date-range picker", () => {
   });
 });
 
+describe("popover and dialog from the keyboard", () => {
+  // Both load their code on the first press; the keyboard must reach them the same way.
+  const cases = [
+    { name: "date-range picker", trigger: () => page.locator("#dates"), opened: () => page.locator("[data-slot=popover-content]") },
+    {
+      name: "delete confirmation",
+      // While the dialog is open the page behind it is hidden from the accessibility tree.
+      trigger: () => cards().first().locator("button[aria-label^=Delete]"),
+      opened: () => page.getByRole("alertdialog"),
+    },
+  ];
+  for (const { name, trigger, opened } of cases) {
+    test(`${name}: Enter opens it with the focus inside, Escape closes it and gives the focus back`, async () => {
+      await open({ items: makeItems(2) });
+      await trigger().focus();
+      await page.keyboard.press("Enter");
+      await opened().waitFor();
+      assert.equal(await trigger().getAttribute("aria-expanded"), "true");
+      assert.ok(await opened().evaluate((element) => element.contains(document.activeElement)));
+      await page.keyboard.press("Escape");
+      await opened().waitFor({ state: "detached" });
+      assert.ok(await trigger().evaluate((element) => element === document.activeElement));
+      assert.equal(await trigger().getAttribute("aria-expanded"), "false");
+    });
+  }
+});
+
 describe("date-range picker on 30 December 2025", () => {
   const now = new Date(2025, 11, 30, 12, 0);
   const muted = "oklch(0.556 0 0)";

@@ -10,7 +10,8 @@ namespace tessel::shell::gtk {
 WebKitSettings* new_web_view_settings();
 
 // A web context with the program's settings for its web processes, over the given data (the
-// caller owns the context; the data is not taken).
+// caller owns the context; the data is not taken). It sets the JavaScript engine's options in this
+// process's environment, so call it while no other thread reads the environment.
 WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data);
 
 }  // namespace tessel::shell::gtk
