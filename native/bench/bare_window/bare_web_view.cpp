@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
+  tessel::shell::gtk::set_web_process_environment();
   gtk_init(&argc, &argv);
   const std::string profile = argv[3];
   WebKitWebsiteDataManager* data =

@@ -6,8 +6,10 @@
 #include "common/process_end.h"
 #include "main/run_app.h"
 #include "shell/async_runtime.h"
+#include "shell/gtk/web_view_settings.h"
 
 int main() {
+  tessel::shell::gtk::set_web_process_environment();
   std::unique_ptr<tessel::shell::AsyncRuntime> runtime;
   try {
     runtime = std::make_unique<tessel::shell::AsyncRuntime>();

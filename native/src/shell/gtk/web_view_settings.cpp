@@ -1,5 +1,7 @@
 #include "shell/gtk/web_view_settings.h"
 
+#include <cstdlib>
+
 namespace tessel::shell::gtk {
 
 WebKitSettings* new_web_view_settings() {
@@ -12,11 +14,13 @@ WebKitSettings* new_web_view_settings() {
   return settings;
 }
 
-WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data) {
+void set_web_process_environment() {
   // The page's script runs briefly, at load and on each action: the interpreter alone serves it,
-  // and without the JIT compilers the web process holds about 8 MiB less. Web processes take
-  // their JavaScript engine's options from the environment they start with.
-  g_setenv("JSC_useJIT", "0", FALSE);
+  // and without the JIT compilers the web process holds about 8 MiB less.
+  setenv("JSC_useJIT", "0", 0);
+}
+
+WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data) {
   // A web process measures its own memory at every poll by reading all of /proc/self/smaps, its
   // only work while the page is idle. The system's memory pressure still reaches it at once
   // through the monitor in this process; the poll only catches the page outgrowing its limit,

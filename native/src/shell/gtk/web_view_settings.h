@@ -6,12 +6,16 @@
 
 namespace tessel::shell::gtk {
 
+// Web processes take their JavaScript engine's options from the environment they start with:
+// this sets them, leaving a value already set alone. Call it first in main, before any thread
+// starts (the environment is not safe to change while another thread reads it).
+void set_web_process_environment();
+
 // A new settings object (the caller owns the reference).
 WebKitSettings* new_web_view_settings();
 
 // A web context with the program's settings for its web processes, over the given data (the
-// caller owns the context; the data is not taken). It sets the JavaScript engine's options in this
-// process's environment, so call it while no other thread reads the environment.
+// caller owns the context; the data is not taken).
 WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data);
 
 }  // namespace tessel::shell::gtk
