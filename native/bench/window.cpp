@@ -6,7 +6,9 @@
 //    header: logo, word mark, title) looks as it finally does;
 //  - memory: PSS of the process and everything it started (web and network processes), idle,
 //    with 1000 entries and with an empty history;
-//  - idle: CPU ticks in 60 s with a short text held and with an 8 MiB text held.
+//  - idle: CPU ticks in 60 s with a short text held (the minute from 2 s after painting, while
+//    start-up's garbage collection and thread clean-up still run, then the minute after it, and
+//    the bare window's first minute beside them) and with an 8 MiB text held.
 // Figures are medians of several starts and are printed beside their aims.
 #include <X11/Xlib.h>
 #include <sys/resource.h>
@@ -333,17 +335,19 @@ std::string pss_parts(const Series& series) {
 }
 
 void print_ticks(const char* label, const std::map<std::string, long>& ticks) {
-  long total = 0;
+  long total = 0, watcher = 0;
   std::string parts;
   for (const auto& [name, value] : ticks) {
     if (value == 0) continue;
     if (name.rfind("Xvfb", 0) != 0 && name.rfind("clipboard owner", 0) != 0 && name.rfind("xclip", 0) != 0) {
       total += value;
     }
+    if (name.ends_with("thread clipboard-watch")) watcher += value;
     parts += "  " + name + ": " + std::to_string(value) + "\n";
   }
-  std::printf("idle, %s, %lld s: %ld ticks of %ld/s in the program and its web processes\n%s", label,
-              static_cast<long long>(kIdleWindow.count()), total, kTicksPerSecond, parts.c_str());
+  std::printf("idle, %s, %lld s: %ld ticks of %ld/s in the program and its web processes, %ld beyond the watcher "
+              "(aim under 1)\n%s",
+              label, static_cast<long long>(kIdleWindow.count()), total, kTicksPerSecond, total - watcher, parts.c_str());
 }
 
 }  // namespace
@@ -359,7 +363,7 @@ int main() {
 
   Series tessel_full, tessel_empty, bare;
   unsigned width = 800, height = 600;
-  std::map<std::string, long> idle_short, idle_large;
+  std::map<std::string, long> idle_first, idle_short, idle_large, idle_bare;
   const int kStarts = starts();
   for (int i = 0; i < kStarts; ++i) {
     // Tessel with 1000 entries; the last start also measures idle.
@@ -370,6 +374,7 @@ int main() {
     if (i == kStarts - 1 && measures_idle()) {
       idle = [&](pid_t pid) {
         const std::vector<std::pair<std::string, pid_t>> xserver = {{"Xvfb", x.pid()}};
+        idle_first = idle_ticks(pid, xserver);
         idle_short = idle_ticks(pid, xserver);
         // The large text is served by xclip, in INCR pieces, as a desktop program would.
         owner.reset();
@@ -389,8 +394,12 @@ int main() {
     add(tessel_empty, start_and_watch(client, {program()}, "tessel", empty, x));
 
     tessel::test::TempDir bare_dir;
+    std::function<void(pid_t)> bare_idle;
+    if (i == kStarts - 1 && measures_idle()) {
+      bare_idle = [&](pid_t pid) { idle_bare = idle_ticks(pid, {{"Xvfb", x.pid()}}); };
+    }
     add(bare, start_and_watch(client, {BARE_WEB_VIEW, std::to_string(width), std::to_string(height), bare_dir.path().string()},
-                              "bare web view", bare_dir, x));
+                              "bare web view", bare_dir, x, bare_idle));
   }
   if (tessel_full.settled.empty() || bare.settled.empty() || tessel_empty.settled.empty()) {
     std::printf("the windows never finished painting\n");
@@ -414,7 +423,9 @@ int main() {
               "less)\n",
               first_view_ms, bare_ms, first_view_ms / bare_ms);
   if (measures_idle()) {
-    print_ticks("short text held", idle_short);
+    print_ticks("short text held, first minute after painting", idle_first);
+    print_ticks("short text held, the minute after", idle_short);
+    print_ticks("bare window, first minute after painting", idle_bare);
     print_ticks("8 MiB text held", idle_large);
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "platform/utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tessel::platform {
 namespace {
@@ -100,7 +101,18 @@ std::string utf16_to_utf8_lossy(std::u16string_view units) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  constexpr std::size_t kBlock = 4 * sizeof(std::uint64_t);
   for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII go 32 bytes at a time.
+    if (i + kBlock <= bytes.size()) {
+      std::uint64_t words[4];
+      std::memcpy(words, bytes.data() + i, kBlock);
+      if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0) {
+        i += kBlock;
+        continue;
+      }
+    }
     const Utf8Step step = next_utf8(bytes, i);
     if (!step.valid) return false;
     i += step.length;

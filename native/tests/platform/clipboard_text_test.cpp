@@ -92,6 +92,13 @@ TEST(IsValidUtf8, AcceptsWellFormedTextOnly) {
       {"lead byte F5", "\xF5\x80\x80\x80", false},
       {"truncated at the end", "ok\xF0\x9F\x93", false},
       {"continuation missing", "\xE2\x28\xA1", false},
+      // Long ASCII runs are checked 32 bytes at a time; a sequence may straddle a block.
+      {"long ASCII", std::string(101, 'a'), true},
+      {"sequence across a block edge", std::string(31, 'a') + "\xF0\x9F\x93\x8B" + std::string(40, 'b'), true},
+      {"bad byte after whole blocks", std::string(64, 'a') + "\xFF", false},
+      {"bad byte inside a block", std::string(40, 'a') + "\xC0\xAF" + std::string(40, 'a'), false},
+      {"surrogate after a block", std::string(32, 'a') + "\xED\xA0\x80" + std::string(32, 'a'), false},
+      {"truncated after whole blocks", std::string(64, 'a') + "\xE2\x82", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -145,10 +146,10 @@ class XSession {
     std::vector<Atom> atoms;  // format 32
   };
 
-  // Reads our property whole and deletes it (the deletion is what moves an INCR transfer on);
-  // nothing when it cannot be read or holds more than `limit` bytes.
-  std::optional<Property> take_property(std::size_t limit = kTransferBytes) {
-    Property property;
+  // Reads our property whole into `into`, appending its bytes (format 8) or items (format 32),
+  // and deletes it (the deletion is what moves an INCR transfer on); false when it cannot be
+  // read or `into` would hold more than kTransferBytes.
+  bool take_property(Property& into) {
     long offset = 0;
     for (;;) {
       Atom type;
@@ -157,31 +158,42 @@ class XSession {
       unsigned char* data = nullptr;
       if (XGetWindowProperty(display_, window_, atom(kProperty), offset, kReadUnits, True, AnyPropertyType, &type,
                              &format, &count, &after, &data) != Success) {
-        return std::nullopt;
+        return false;
       }
-      property.type = type;
-      property.format = format;
+      into.type = type;
+      into.format = format;
       if (format == 8) {
-        property.bytes.append(reinterpret_cast<const char*>(data), count);
+        if (after > 0 && into.bytes.size() + count + after <= kTransferBytes) {
+          into.bytes.reserve(into.bytes.size() + count + after);
+        }
+        into.bytes.append(reinterpret_cast<const char*>(data), count);
         offset += static_cast<long>(count / 4);
       } else if (format == 32) {
         // Xlib hands 32-bit items over as longs.
         const auto* items = reinterpret_cast<const unsigned long*>(data);
-        property.atoms.insert(property.atoms.end(), items, items + count);
+        into.atoms.insert(into.atoms.end(), items, items + count);
         offset += static_cast<long>(count);
       } else {
         offset += static_cast<long>(count * format / 32);
       }
       if (data) XFree(data);
-      if (property.bytes.size() + property.atoms.size() * sizeof(Atom) > limit) return std::nullopt;
-      if (after == 0) return property;
+      if (into.bytes.size() + into.atoms.size() * sizeof(Atom) > kTransferBytes) return false;
+      if (after == 0) return true;
     }
   }
 
+  std::optional<Property> take_property() {
+    Property property;
+    if (!take_property(property)) return std::nullopt;
+    return property;
+  }
+
   // The rest of an INCR transfer: chunks until the empty one, within the transfer's bounds.
-  ClipboardText take_incremental() {
+  // Each chunk goes straight onto the text, whose room comes from the owner's size hint.
+  ClipboardText take_incremental(std::size_t size_hint) {
     const auto end = Clock::now() + kTransferTime;
-    std::string text;
+    Property transfer;
+    transfer.bytes.reserve(std::min(size_hint, kTransferBytes));
     for (;;) {
       if (Clock::now() > end) return fail(ClipboardError::occupied());
       XEvent event;
@@ -190,11 +202,10 @@ class XSession {
                e.xproperty.state == PropertyNewValue;
       });
       if (!changed) return fail(ClipboardError::occupied());
-      auto chunk = take_property(kTransferBytes - text.size());
-      if (!chunk) return fail(ClipboardError::unknown(kReadStringFailed));
-      if (chunk->format != 8) return fail(ClipboardError::conversion());
-      if (chunk->bytes.empty()) return text;
-      text += chunk->bytes;
+      const std::size_t before = transfer.bytes.size();
+      if (!take_property(transfer)) return fail(ClipboardError::unknown(kReadStringFailed));
+      if (transfer.format != 8 || !transfer.atoms.empty()) return fail(ClipboardError::conversion());
+      if (transfer.bytes.size() == before) return std::move(transfer.bytes);
     }
   }
 
@@ -241,7 +252,9 @@ ClipboardText read_from(XSession& session) {
 
   std::string text;
   if (property->type == session.atom(kIncr)) {
-    auto transfer = session.take_incremental();
+    // The INCR property holds a lower bound of the text's size.
+    const std::size_t size_hint = property->atoms.empty() ? 0 : property->atoms.front();
+    auto transfer = session.take_incremental(size_hint);
     if (!transfer) return transfer;
     text = std::move(*transfer);
   } else if (property->format == 8) {
