@@ -6,16 +6,14 @@
 #include <optional>
 
 #include "reply_capture.h"
-#include "scoped_env.h"
-#include "temp_dir.h"
+#include "temp_home.h"
 
 namespace tessel::shell {
 namespace {
 
 namespace fs = std::filesystem;
 using test::read_file;
-using test::ScopedEnv;
-using test::TempDir;
+using test::TempHome;
 using test::write_file;
 
 // Runs a page command and keeps its one reply.
@@ -32,8 +30,7 @@ std::optional<CommandReply> run(const AutostartFacility& facility, std::string_v
 class AutostartFacilityTest : public ::testing::Test {
  protected:
   fs::path entry() const { return dir_ / "home/.config/autostart/tessel.desktop"; }
-  TempDir dir_;
-  ScopedEnv env_{dir_.xdg_environment()};
+  TempHome dir_;
 };
 
 TEST_F(AutostartFacilityTest, InitKeepsTheRunningExecutableAndTheArguments) {
@@ -94,8 +91,7 @@ TEST_F(AutostartFacilityTest, FailuresReplyTheirText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    TempDir dir;
-    ScopedEnv env(dir.xdg_environment());
+    TempHome dir;
     c.arrange(dir / "home/.config");
     auto answer = run(facility, c.command);
     ASSERT_TRUE(answer.has_value());

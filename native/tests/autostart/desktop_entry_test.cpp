@@ -8,7 +8,7 @@
 
 #include "platform/autostart.h"
 #include "scoped_env.h"
-#include "temp_dir.h"
+#include "temp_home.h"
 
 namespace tessel::platform {
 namespace {
@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 using test::ScopedEnv;
-using test::TempDir;
 using test::write_file;
 
 TEST(DesktopExecArgument, QuotesAndEscapesByTheDesktopEntryRules) {
@@ -64,7 +63,7 @@ TEST(DesktopEntry, DisabledByHiddenOrTheGnomeKey) {
   for (const Case& c : cases) EXPECT_EQ(desktop_entry_disabled(c.text), c.disabled) << c.text;
 }
 
-// The autostart folder inside a TempDir.
+// The autostart folder inside a TempHome.
 class XdgAutostart : public ::testing::Test {
  protected:
   fs::path folder() const { return dir_ / "home/.config/autostart"; }
@@ -73,8 +72,7 @@ class XdgAutostart : public ::testing::Test {
     return {"tessel", std::move(program), {"--flag1", "--flag2"}};
   }
 
-  TempDir dir_;
-  ScopedEnv env_{dir_.xdg_environment()};
+  test::TempHome dir_;
 };
 
 TEST_F(XdgAutostart, EnableWritesTheEntry) {

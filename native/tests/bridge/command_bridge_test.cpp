@@ -2,12 +2,10 @@
 // its replies, and a foreign page gets no bridge.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <nlohmann/json.hpp>
 
-#include "child_process.h"
-#include "program_environment.h"
+#include "app_page_run.h"
 #include "main/invoke_handler.h"
 #include "shell/application.h"
 #include "shell/generate_context.h"
@@ -16,8 +14,6 @@
 
 namespace tessel::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Runs in the app's page once it has loaded.
 constexpr const char* kAppPageScript = R"js(
@@ -84,78 +80,6 @@ for (const message of [42, { cmd: "echo", args: {} }, [1], true, null]) {
 return JSON.stringify({ nonText });
 )js";
 
-struct Driver {
-  GtkWidget* window = nullptr;
-  WebKitWebView* view = nullptr;
-  int stage = 0;
-  nlohmann::json results = nlohmann::json::object();
-};
-
-void finish(Driver* d) {
-  std::printf("RESULTS %s\n", d->results.dump().c_str());
-  std::fflush(stdout);
-  gtk_widget_destroy(d->window);  // as closing it does: the loop ends and the process exits 0
-}
-
-void run_script(Driver* d, const char* body, const char* key, const char* world = nullptr) {
-  struct Step {
-    Driver* d;
-    std::string key;
-  };
-  webkit_web_view_call_async_javascript_function(
-      d->view, body, -1, nullptr, world, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* step = static_cast<Step*>(data);
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        if (value) {
-          char* text = jsc_value_to_string(value);
-          step->d->results[step->key] = nlohmann::json::parse(text, nullptr, false);
-          g_free(text);
-          g_object_unref(value);
-        } else {
-          step->d->results[step->key] = std::string("script failed: ") + (error ? error->message : "?");
-          if (error) g_error_free(error);
-        }
-        Driver* d = step->d;
-        delete step;
-        ++d->stage;
-        if (d->stage == 1) {
-          run_script(d, kBridgeWorldScript, "bridgeWorld", "tessel-bridge");
-        } else if (d->stage == 2) {
-          webkit_web_view_load_html(d->view, "<p>elsewhere</p>", "http://example.invalid/");
-        } else {
-          finish(d);
-        }
-      },
-      new Step{d, key});
-}
-
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  auto* d = static_cast<Driver*>(data);
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  if (d->stage == 0) run_script(d, kAppPageScript, "app");
-  if (d->stage == 2) run_script(d, kForeignPageScript, "foreign");
-}
-
-void drive_main_window(Driver* d) {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* it = windows; it; it = it->next) {
-    GtkWindow* w = GTK_WINDOW(it->data);
-    if (g_strcmp0(gtk_window_get_title(w), "tessel") == 0) {
-      d->window = GTK_WIDGET(w);
-      d->view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(w)));
-    }
-  }
-  g_list_free(windows);
-  if (!d->view) {
-    std::printf("no main window\n");
-    std::_Exit(3);
-  }
-  g_signal_connect(d->view, "load-changed", G_CALLBACK(on_load_changed), d);
-  g_timeout_add_seconds(60, [](gpointer) -> gboolean { std::printf("timed out\n"); std::_Exit(4); }, nullptr);
-}
-
 // Two test commands, one replying from a worker thread and one failing there, in front of the
 // program's own dispatcher.
 bool test_handler(shell::Invoke& invoke) {
@@ -200,7 +124,7 @@ class TracePlugin : public shell::Plugin {
   std::string name_;
 };
 
-void run_shell() {
+Result<std::unique_ptr<shell::Application>> build_shell() {
   shell::Builder builder;
   builder.plugin(std::make_shared<TracePlugin>("first"))
       .plugin(std::make_shared<TracePlugin>("second"))
@@ -213,16 +137,7 @@ void run_shell() {
         return app.plugin(std::make_shared<TracePlugin>("late"));
       })
       .invoke_handler(test_handler);
-  auto app = builder.build(shell::generate_context());
-  if (!app) {
-    std::printf("build failed: %s\n", app.error().c_str());
-    std::_Exit(2);
-  }
-  static Driver driver;
-  (*app)->run([](shell::Application&, shell::RunEvent event) {
-    if (event == shell::RunEvent::Ready) drive_main_window(&driver);
-    if (event == shell::RunEvent::Exit) std::printf("TRACE exit event\n");
-  });
+  return builder.build(shell::generate_context());
 }
 
 std::vector<std::string> traces_in(const std::string& output) {
@@ -233,33 +148,35 @@ std::vector<std::string> traces_in(const std::string& output) {
   return traces;
 }
 
-nlohmann::json results_in(const std::string& output) {
-  const std::size_t at = output.rfind("RESULTS ");
-  if (at == std::string::npos) return nullptr;
-  return nlohmann::json::parse(output.substr(at + 8, output.find('\n', at) - at - 8), nullptr, false);
-}
-
 // One run of the shell serves every test here.
 class ShellRun : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Xvfb x;
     TempDir dir;
-    ChildProcess shell(run_shell, program_environment(dir, x), dir / "output.txt");
-    exit_code_ = shell.wait(90s);
-    output_ = new std::string(read_file(dir / "output.txt"));
+    AppPageProgram program;
+    program.build = build_shell;
+    // The app's page, its bridge's own script world, then a page from another origin.
+    program.scripts = [] {
+      return std::vector<PageScript>{
+          {.key = "app", .body = kAppPageScript},
+          {.key = "bridgeWorld", .body = kBridgeWorldScript, .world = "tessel-bridge"},
+          {.key = "foreign", .body = kForeignPageScript, .html = "<p>elsewhere</p>", .base = "http://example.invalid/"},
+      };
+    };
+    program.on_event = [](shell::RunEvent event) {
+      if (event == shell::RunEvent::Exit) std::printf("TRACE exit event\n");
+    };
+    run_ = new AppPageRun(run_in_app_page(program, dir));
   }
-  static void TearDownTestSuite() { delete output_; }
+  static void TearDownTestSuite() { delete run_; }
 
-  static inline std::optional<int> exit_code_;
-  static inline std::string* output_ = nullptr;
+  static inline AppPageRun* run_ = nullptr;
 };
 
 TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
-  ASSERT_EQ(exit_code_, std::optional<int>(0)) << *output_;
-  const nlohmann::json r = results_in(*output_);
-  ASSERT_TRUE(r.is_object()) << *output_;
-  const nlohmann::json& app = r["app"];
+  ASSERT_EQ(run_->exit_code, std::optional<int>(0)) << run_->output;
+  ASSERT_TRUE(run_->result.is_object()) << run_->output;
+  const nlohmann::json& app = run_->result["app"];
 
   EXPECT_EQ(app["nope"], (nlohmann::json{{"rejected", "Command nope not found"}, {"type", "string"}}));
   EXPECT_EQ(app["echo"]["resolved"],
@@ -289,7 +206,7 @@ TEST_F(ShellRun, PageCallsGetRepliesAndRejectionsAsText) {
 }
 
 TEST_F(ShellRun, MessagesThatAreNotTextFromTheAppsPageGetAClearError) {
-  const nlohmann::json world = results_in(*output_)["bridgeWorld"];
+  const nlohmann::json world = run_->result["bridgeWorld"];
   auto refused = [](const std::string& kind) {
     return nlohmann::json{{"ok", false}, {"error", "invalid command message: " + kind + ", not a JSON text"}};
   };
@@ -298,7 +215,7 @@ TEST_F(ShellRun, MessagesThatAreNotTextFromTheAppsPageGetAClearError) {
 }
 
 TEST_F(ShellRun, TheSchemeServesThePageForUnknownPathsTypedByThePath) {
-  const nlohmann::json app = results_in(*output_)["app"];
+  const nlohmann::json app = run_->result["app"];
   ASSERT_EQ(app["page"]["status"], 200) << app;
   EXPECT_EQ(app["page"]["type"], "text/html");
   EXPECT_EQ(app["encodedDot"]["body"], app["page"]["body"]);
@@ -307,19 +224,18 @@ TEST_F(ShellRun, TheSchemeServesThePageForUnknownPathsTypedByThePath) {
 }
 
 TEST_F(ShellRun, ForeignPagesGetNoBridgeAndNoAnswers) {
-  const nlohmann::json r = results_in(*output_);
-  ASSERT_TRUE(r.is_object()) << *output_;
-  const nlohmann::json& foreign = r["foreign"];
+  ASSERT_TRUE(run_->result.is_object()) << run_->output;
+  const nlohmann::json& foreign = run_->result["foreign"];
   EXPECT_EQ(foreign, (nlohmann::json{{"bridge", "undefined"}, {"handler", "undefined"}}));
 }
 
 TEST_F(ShellRun, RunsPluginsWindowSetupHookAndExitWorkInOrder) {
   // Plug-ins set up in order before the loop, the window before the setup hook, exit work after
   // the loop has ended, and then the process exits 0.
-  EXPECT_EQ(traces_in(*output_),
+  EXPECT_EQ(traces_in(run_->output),
             (std::vector<std::string>{"first setup", "second setup", "setup hook, window exists", "late setup",
                                       "exit event", "first exit", "second exit", "late exit"}));
-  EXPECT_EQ(exit_code_, std::optional<int>(0));
+  EXPECT_EQ(run_->exit_code, std::optional<int>(0));
 }
 
 }  // namespace

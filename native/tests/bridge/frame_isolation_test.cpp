@@ -2,30 +2,25 @@
 // the command bridge: none of them writes a row or turns start at login off, and the page itself
 // still gets its answers.
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <webkit2/webkit2.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "app_page_run.h"
 #include "db_file.h"
 #include "main/context_creation_thread.h"
 #include "main/invoke_handler.h"
 #include "main/setup_app.h"
-#include "program_environment.h"
 #include "shell/application.h"
 #include "shell/plugins/facility_plugins.h"
 
 namespace tessel::test {
 namespace {
 
-using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 // What every framed or opened page runs: every way it might reach the bridge, then a report to the
 // page that framed or opened it.
@@ -87,59 +82,6 @@ results.enabledAfter = await ipc.invoke("plugin:autostart|is_enabled");
 return JSON.stringify(results);
 )js";
 
-struct Driver {
-  GtkWidget* window = nullptr;
-  WebKitWebView* view = nullptr;
-  std::string script;
-  bool ran = false;
-};
-
-void finish(const std::string& results, GtkWidget* window) {
-  std::printf("RESULTS %s\n", results.c_str());
-  std::fflush(stdout);
-  gtk_widget_destroy(window);
-}
-
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  auto* d = static_cast<Driver*>(data);
-  if (event != WEBKIT_LOAD_FINISHED || d->ran) return;
-  d->ran = true;
-  webkit_web_view_call_async_javascript_function(
-      view, d->script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* d = static_cast<Driver*>(data);
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        std::string text = "\"script failed\"";
-        if (value) {
-          char* s = jsc_value_to_string(value);
-          text = s;
-          g_free(s);
-          g_object_unref(value);
-        } else if (error) {
-          text = nlohmann::json(std::string("script failed: ") + error->message).dump();
-          g_error_free(error);
-        }
-        finish(text, d->window);
-      },
-      d);
-}
-
-void drive_main_window(Driver* d) {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* it = windows; it; it = it->next) {
-    GtkWindow* w = GTK_WINDOW(it->data);
-    if (g_strcmp0(gtk_window_get_title(w), "tessel") == 0) {
-      d->window = GTK_WIDGET(w);
-      d->view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(w)));
-    }
-  }
-  g_list_free(windows);
-  if (!d->view) std::_Exit(3);
-  g_signal_connect(d->view, "load-changed", G_CALLBACK(on_load_changed), d);
-  g_timeout_add_seconds(60, [](gpointer) -> gboolean { std::printf("timed out\n"); std::_Exit(4); }, nullptr);
-}
-
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -178,35 +120,27 @@ std::string serve_probe_on_loopback() {
   return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
-void run_program_with_frames() {
-  static Driver driver;
-  const std::string http = serve_probe_on_loopback();
-  driver.script = kAppPageScript;
-  replace_all(driver.script, "PROBE", nlohmann::json(std::string(kForeignProbe)).dump());
-  replace_all(driver.script, "HTTP", http);
-
-  shell::Builder builder;
-  builder.plugin(std::make_shared<shell::LogPlugin>())
-      .plugin(std::make_shared<shell::StorePlugin>())
-      .setup(app::setup_app)
-      .invoke_handler(app::invoke_handler);
-  auto app = builder.build(app::context_creation_thread());
-  if (!app) std::_Exit(2);
-  (*app)->run([](shell::Application&, shell::RunEvent event) {
-    if (event == shell::RunEvent::Ready) drive_main_window(&driver);
-  });
-}
-
 TEST(FrameIsolation, FramesAndWindowsOfOtherOriginsNeverReachTheBridge) {
-  Xvfb x;
   TempDir dir;
-  ChildProcess program(run_program_with_frames, program_environment(dir, x), dir / "output.txt");
-  ASSERT_EQ(program.wait(90s), std::optional<int>(0)) << read_file(dir / "output.txt");
-  const std::string output = read_file(dir / "output.txt");
-  const std::size_t at = output.rfind("RESULTS ");
-  ASSERT_NE(at, std::string::npos) << output;
-  const nlohmann::json r = nlohmann::json::parse(output.substr(at + 8, output.find('\n', at) - at - 8), nullptr, false);
-  ASSERT_TRUE(r.is_object()) << output;
+  AppPageProgram program;
+  program.build = [] {
+    shell::Builder builder;
+    builder.plugin(std::make_shared<shell::LogPlugin>())
+        .plugin(std::make_shared<shell::StorePlugin>())
+        .setup(app::setup_app)
+        .invoke_handler(app::invoke_handler);
+    return builder.build(app::context_creation_thread());
+  };
+  program.scripts = [] {
+    std::string script = kAppPageScript;
+    replace_all(script, "PROBE", nlohmann::json(std::string(kForeignProbe)).dump());
+    replace_all(script, "HTTP", serve_probe_on_loopback());
+    return std::vector<PageScript>{{.key = "page", .body = script}};
+  };
+  const AppPageRun run = run_in_app_page(program, dir);
+  ASSERT_EQ(run.exit_code, std::optional<int>(0)) << run.output;
+  const nlohmann::json& r = run.result["page"];
+  ASSERT_TRUE(r.is_object()) << run.output;
 
   EXPECT_EQ(r["enabledBefore"], true) << r;
   // Frames that load from an address are refused; a srcdoc frame has no address to refuse, and

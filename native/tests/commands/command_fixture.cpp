@@ -22,7 +22,6 @@ void CommandTest::SetUp() {
                                   "DELETE FROM clipboard;")
                   .ok());
   db.set_limit(100);
-  env_ = std::make_unique<ScopedEnv>(home_.xdg_environment());
 }
 
 void CommandTest::exec(const std::string& sql, const std::vector<db::SqlValue>& params) {

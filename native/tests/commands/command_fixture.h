@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "command_invoker.h"
 #include "history_db.h"
-#include "scoped_env.h"
-#include "temp_dir.h"
+#include "temp_home.h"
 
 namespace tessel::test {
 
@@ -21,7 +19,7 @@ class CommandTest : public ::testing::Test {
   // One database for the whole program, published in db_pool on first use (the cell is set once).
   static HistoryDb& history();
 
-  // Empties the history, restores the limit trigger and points HOME and the XDG folders here.
+  // Empties the history and restores the limit trigger.
   void SetUp() override;
 
   std::filesystem::path app_dir() const { return home_.path() / "home/.local/share/com.tessel.dev"; }
@@ -33,8 +31,7 @@ class CommandTest : public ::testing::Test {
   // The trigger's text as SQLite keeps it.
   static std::string trigger_sql();
 
-  TempDir home_;
-  std::unique_ptr<ScopedEnv> env_;
+  TempHome home_;
 };
 
 }  // namespace tessel::test

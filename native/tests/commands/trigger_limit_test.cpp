@@ -245,8 +245,7 @@ TEST_F(CommandTest, GetTriggerLimitFromStoreReadsWhatTheFileHeld) {
       {"an empty file", "", kNotInStore},
   };
   for (const Case& c : cases) {
-    TempDir home;  // a fresh path, so the store is loaded from this file
-    ScopedEnv env(home.xdg_environment());
+    TempHome home;  // a fresh path, so the store is loaded from this file
     write_file(home / "home/.local/share/com.tessel.dev/settings.json", c.file);
     EXPECT_EQ(call_text("get_trigger_limit_from_store"), c.reply) << c.name;
   }

@@ -9,8 +9,7 @@
 
 #include "command_invoker.h"
 #include "db/db_pool.h"
-#include "scoped_env.h"
-#include "temp_dir.h"
+#include "temp_home.h"
 
 namespace tessel::test {
 namespace {
@@ -19,8 +18,7 @@ using nlohmann::json;
 
 TEST(BeforeTheDatabase, DatabaseCommandsReplyNotInitializedAfterReadingTheirArguments) {
   ASSERT_FALSE(db::db_pool.is_set());
-  TempDir home;
-  ScopedEnv env(home.xdg_environment());
+  TempHome home;
   struct Case {
     std::string command;
     json args;

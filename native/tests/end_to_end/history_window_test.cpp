@@ -127,12 +127,23 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   // A saved limit reaches settings.json and the trigger.
   click_at(display, kSettings.x, kSettings.y);
   ASSERT_TRUE(settled({kSettingsDivider, kSaveBorder})) << "the settings view did not show";
+  // The field's text, once selected, is on the PRIMARY selection: when that holds what the field
+  // should, the page has handled every click and key before the one that selected it.
+  const auto selects = [&](const std::string& text) {
+    return eventually([&] { return x_clipboard_text(display, XSelection::Primary) == text; }, 5s);
+  };
+  const auto select_the_limit = [&] {
+    put_on_x_clipboard(display, "nothing selected", XSelection::Primary);
+    click_at(display, kLimitInput.x, kLimitInput.y, 3);
+  };
   // A negative typed key by key is refused in the page: nothing reaches settings.json or the trigger.
   const std::string stored = read_file(settings);
-  click_at(display, kLimitInput.x, kLimitInput.y);
-  press_keys(display, "ctrl+a");
+  select_the_limit();
+  ASSERT_TRUE(selects("100")) << "the limit field was not selected";
   press_keys(display, "minus");
   type_text(display, "5");
+  press_keys(display, "ctrl+a");
+  ASSERT_TRUE(selects("-5")) << "the typed keys did not reach the field";
   click_at(display, kSave.x, kSave.y);
   ASSERT_TRUE(settled({kLimitRefused})) << "the limit field was not marked invalid";
   save_screenshot(display, kScreenshots / "settings-refused.png", 800, 600);
@@ -140,9 +151,11 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 100;"),
             std::string::npos);
 
-  click_at(display, kLimitInput.x, kLimitInput.y);
-  press_keys(display, "ctrl+a");
+  select_the_limit();
+  ASSERT_TRUE(selects("-5")) << "the limit field was not selected";
   type_text(display, "250");
+  press_keys(display, "ctrl+a");
+  ASSERT_TRUE(selects("250")) << "the typed keys did not reach the field";
   click_at(display, kSave.x, kSave.y);
   EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, 5s))
       << read_file(settings);

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "scoped_env.h"
-#include "temp_dir.h"
+#include "temp_home.h"
 
 namespace tessel::shell {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 using test::ScopedEnv;
-using test::TempDir;
+using test::TempHome;
 using test::write_file;
 
 // Everything written to file descriptor 1 while it lives.
@@ -54,7 +54,7 @@ class CapturedStdout {
   int saved_ = -1;
 };
 
-// A fresh account in a TempDir, with the program's settings.
+// A fresh account in a TempHome, with the program's settings.
 class LogFacility : public ::testing::Test {
  protected:
   ~LogFacility() override {
@@ -71,8 +71,7 @@ class LogFacility : public ::testing::Test {
     return s;
   }
 
-  TempDir dir_;
-  ScopedEnv env_{dir_.xdg_environment()};
+  TempHome dir_;
 };
 
 TEST_F(LogFacility, TheProgramsSettings) {
@@ -218,8 +217,7 @@ TEST_F(LogFacility, StartFailsWhenTheFolderOrFileIsUnusable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    ScopedEnv env(dir.xdg_environment());
+    TempHome dir;
     c.arrange(dir / "home/.local/state");
     auto started = start_log_facility(settings());
     ASSERT_FALSE(started.ok());

@@ -1,14 +1,19 @@
-// The X CLIPBOARD selection as a user changes it: through xclip, another program.
+// The X selections as a user changes them: through xclip, another program.
 #pragma once
 
 #include <string>
 
 namespace tessel::test {
 
-// Puts text on the display's clipboard; xclip keeps serving it until another owner takes over.
-void put_on_x_clipboard(const std::string& display, const std::string& text);
+// CLIPBOARD is what copy and paste use; PRIMARY holds the text selected last.
+enum class XSelection { Clipboard, Primary };
 
-// The clipboard's text, empty when there is none.
-std::string x_clipboard_text(const std::string& display);
+// Puts text on one of the display's selections; xclip keeps serving it until another owner takes
+// over.
+void put_on_x_clipboard(const std::string& display, const std::string& text,
+                        XSelection selection = XSelection::Clipboard);
+
+// The selection's text, empty when there is none.
+std::string x_clipboard_text(const std::string& display, XSelection selection = XSelection::Clipboard);
 
 }  // namespace tessel::test

@@ -1,9 +1,7 @@
 #include "x_input.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 namespace tessel::test {
 namespace {
@@ -22,12 +20,10 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-void click_at(const std::string& display, int x, int y) {
-  run(display, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-  // WebKit queues key and pointer events apart, so a click at once could overtake keys typed just
-  // before it; the pause lets the page take them first.
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  run(display, "xdotool click 1");
+void click_at(const std::string& display, int x, int y, int clicks) {
+  // --sync returns once the pointer is there, so the clicks land where it moved.
+  run(display, "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
+                   std::to_string(clicks) + " 1");
 }
 
 void press_keys(const std::string& display, const std::string& keys) { run(display, "xdotool key " + quoted(keys)); }
