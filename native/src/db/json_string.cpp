@@ -4,7 +4,7 @@
 
 #include "platform/utf.h"
 
-namespace tessel {
+namespace tessel::db {
 namespace {
 
 // Escapes valid UTF-8; only ASCII bytes are ever escaped.
@@ -52,4 +52,4 @@ void append_json_integer(std::string& out, std::int64_t value) {
   out.append(digits, written.ptr);
 }
 
-}  // namespace tessel
+}  // namespace tessel::db

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessel {
+namespace tessel::db {
 
 // Appends text as a JSON string, escaped as nlohmann::json's dump writes it (no ASCII-only
 // escaping); bytes that are not UTF-8 are replaced with U+FFFD the way its replace handler does.
@@ -13,4 +13,4 @@ void append_json_string(std::string& out, std::string_view text);
 
 void append_json_integer(std::string& out, std::int64_t value);
 
-}  // namespace tessel
+}  // namespace tessel::db
