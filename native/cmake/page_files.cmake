@@ -4,7 +4,7 @@
 
 add_executable(tessel_page_files tools/page_files.cpp src/shell/page_file_key.cpp)
 target_include_directories(tessel_page_files PRIVATE src tools)
-target_link_libraries(tessel_page_files PRIVATE PkgConfig::BROTLI OpenSSL::Crypto)
+target_link_libraries(tessel_page_files PRIVATE PkgConfig::BROTLI PkgConfig::GLIB)
 set_target_properties(tessel_page_files PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 file(GLOB_RECURSE TESSEL_PAGE_FILES CONFIGURE_DEPENDS ${TESSEL_PAGE_DIR}/*)

@@ -7,7 +7,7 @@
 // usage: tessel_page_files PAGE_DIR OUTPUT.cpp
 
 #include <brotli/encode.h>
-#include <openssl/evp.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -127,14 +127,16 @@ std::vector<std::string> inline_scripts(const std::string& html) {
 
 // 'sha256-<base64 of the SHA-256 digest>', as a content-security policy names an inline script.
 std::string script_hash(const std::string& script) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!EVP_Digest(script.data(), script.size(), digest, &length, EVP_sha256(), nullptr)) {
-    throw std::runtime_error("sha256 failed");
-  }
-  unsigned char encoded[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
-  const int n = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
-  return "'sha256-" + std::string(reinterpret_cast<const char*>(encoded), n) + "'";
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()), static_cast<gssize>(script.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum, digest, &length);
+  g_checksum_free(checksum);
+  gchar* encoded = g_base64_encode(digest, length);
+  std::string hash = "'sha256-" + std::string(encoded) + "'";
+  g_free(encoded);
+  return hash;
 }
 
 std::string generate(const fs::path& root) {

@@ -1,6 +1,6 @@
 #include "db/migrator.h"
 
-#include <openssl/evp.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,12 +13,15 @@
 namespace tessel::db {
 namespace {
 
+// GLib's checksum: the library is in the process anyway, and hashing through it maps in nothing more.
 Blob sha384(std::string_view bytes) {
-  Blob digest(EVP_MAX_MD_SIZE);
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha384(), nullptr) != 1) {
-    throw std::runtime_error("SHA-384 is not available");
-  }
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA384);
+  if (!checksum) throw std::runtime_error("SHA-384 is not available");
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
+  Blob digest(static_cast<std::size_t>(g_checksum_type_get_length(G_CHECKSUM_SHA384)));
+  gsize length = digest.size();
+  g_checksum_get_digest(checksum, digest.data(), &length);
+  g_checksum_free(checksum);
   digest.resize(length);
   return digest;
 }
