@@ -113,6 +113,10 @@ bool is_valid_utf8(std::string_view bytes) {
         continue;
       }
     }
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const Utf8Step step = next_utf8(bytes, i);
     if (!step.valid) return false;
     i += step.length;
