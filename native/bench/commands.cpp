@@ -8,10 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -203,7 +202,7 @@ void BM_HistoryThroughTheBridge(benchmark::State& state) {
   }
   state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_HistoryThroughTheBridge)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryThroughTheBridge)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void bare(benchmark::State& state, Writer writer) {
   BareQuery query(fixture().db.file().string(), state.range(0) != 0, writer);
@@ -212,9 +211,9 @@ void bare(benchmark::State& state, Writer writer) {
 void BM_HistoryBareGrowing(benchmark::State& state) { bare(state, Writer::growing); }
 void BM_HistoryBareReserved(benchmark::State& state) { bare(state, Writer::reserved); }
 void BM_HistoryBareThroughJsonValue(benchmark::State& state) { bare(state, Writer::json_value); }
-BENCHMARK(BM_HistoryBareGrowing)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HistoryBareReserved)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HistoryBareThroughJsonValue)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryBareGrowing)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HistoryBareReserved)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HistoryBareThroughJsonValue)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_BurstOf1000LimitChanges(benchmark::State& state) {
   fixture();
@@ -238,21 +237,14 @@ void BM_BurstOf1000LimitChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_BurstOf1000LimitChanges)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Median time per call over several rounds, so one slow round does not decide the figure.
-double time_per_call(const std::function<void()>& run) {
-  constexpr int kRounds = 9, kCalls = 50;
-  std::vector<double> rounds;
-  for (int round = 0; round < kRounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i) run();
-    rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kCalls);
-  }
-  std::sort(rounds.begin(), rounds.end());
-  return rounds[kRounds / 2];
-}
+// What one reply holds: its rows and its bytes.
+struct ReplySize {
+  std::size_t rows = 0, bytes = 0;
+};
 
 // Every path must write the same text, or the comparison means nothing.
-void print_ratio() {
+std::map<bool, ReplySize> check_same_replies() {
+  std::map<bool, ReplySize> sizes;
   for (bool search : {false, true}) {
     BareQuery growing(fixture().db.file().string(), search, Writer::growing);
     BareQuery reserved(fixture().db.file().string(), search, Writer::reserved);
@@ -261,27 +253,53 @@ void print_ratio() {
     if (ours != growing.run() || ours != reserved.run() || ours != json_value.run()) {
       throw std::runtime_error("the paths wrote different replies");
     }
-    const double command = time_per_call([&] { benchmark::DoNotOptimize(through_the_bridge(search)); });
-    const double grown = time_per_call([&] { benchmark::DoNotOptimize(growing.run()); });
-    const double tight = time_per_call([&] { benchmark::DoNotOptimize(reserved.run()); });
-    const double value = time_per_call([&] { benchmark::DoNotOptimize(json_value.run()); });
-    const auto rows = nlohmann::json::parse(ours)["value"].size();
-    std::printf(
-        "get_clipboard_history, date range%s, %zu rows, %zu bytes: through the bridge %.0f us; bare sqlite3 loop "
-        "growing its text %.0f us (ratio %.2fx, aim 1.5x or less), into a reserved buffer %.0f us (ratio %.2fx), "
-        "through one JSON value %.0f us (ratio %.2fx)\n",
-        search ? " and search" : "", rows, ours.size(), command, grown, command / grown, tight, command / tight, value,
-        command / value);
+    sizes[search] = {nlohmann::json::parse(ours)["value"].size(), ours.size()};
   }
+  return sizes;
 }
+
+// The usual console table, and the wall time per call of each run kept for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // The command's path against each floor, for the runs the filter let through.
+  void print_ratios(const std::map<bool, ReplySize>& sizes) const {
+    for (bool search : {false, true}) {
+      const auto time = [&](const std::string& name) {
+        auto found = times_.find(name + "/search:" + (search ? "1" : "0") + "/real_time");
+        return found == times_.end() ? 0.0 : found->second;
+      };
+      const double command = time("BM_HistoryThroughTheBridge"), grown = time("BM_HistoryBareGrowing"),
+                   tight = time("BM_HistoryBareReserved"), value = time("BM_HistoryBareThroughJsonValue");
+      if (command == 0 || grown == 0 || tight == 0 || value == 0) continue;
+      std::printf(
+          "get_clipboard_history, date range%s, %zu rows, %zu bytes: through the bridge %.0f us; bare sqlite3 loop growing its text "
+          "%.0f us (ratio %.2fx, aim 1.5x or less), into a reserved buffer %.0f us (ratio %.2fx), through one JSON "
+          "value %.0f us (ratio %.2fx)\n",
+          search ? " and search" : "", sizes.at(search).rows, sizes.at(search).bytes, command, grown,
+          command / grown, tight, command / tight, value, command / value);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  print_ratio();
-  benchmark::RunSpecifiedBenchmarks();
+  const std::map<bool, ReplySize> sizes = check_same_replies();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios(sizes);
   benchmark::Shutdown();
   return 0;
 }
