@@ -173,6 +173,7 @@ describe("first view", () => {
     assert.deepEqual(problems, []);
     const history = await calls("get_clipboard_history");
     assert.equal(history.length, 1);
+    assert.equal(history[0].attached, false, "the history is asked for before the first view is attached");
     const { start_date, end_date, ...rest } = history[0].args.filter;
     assert.deepEqual(rest, {});
     const start = new Date(start_date);
