@@ -1,5 +1,5 @@
 import { ChevronLeftIcon, ChevronRightIcon, RefreshCwIcon, SearchIcon } from "lucide-react";
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { toast } from "sonner";
 import { ClipboardItemCard } from "@/components/ClipboardItemCard";
 import { DateRangePicker } from "@/components/DateRangePicker";
@@ -8,6 +8,7 @@ import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { Spinner } from "@/components/ui/spinner";
 import { initialRange } from "@/lib/date_range";
+import { takeFirstHistoryFetch } from "@/lib/first_history_fetch";
 import { buildHistoryFilter } from "@/lib/history_filter";
 import { invoke } from "@/lib/ipc_bridge";
 import { clampPage, countLabel, narrowBySearch, pageButtons, pageCount, visibleItems } from "@/lib/paging";
@@ -20,13 +21,15 @@ export function ClipboardHistoryView() {
   const [inFlight, setInFlight] = useState(0);
   const [page, setPage] = useState(1);
   const [search, setSearch] = useState("");
-  const [range, setRange] = useState<DateRange | undefined>(() => initialRange(new Date()));
+  // The page's first view sent its fetch before attaching; this view's first fetch is that one.
+  const [first] = useState(takeFirstHistoryFetch);
+  const firstReply = useRef(first?.reply);
+  const [range, setRange] = useState<DateRange | undefined>(() => first?.range ?? initialRange(new Date()));
 
-  const fetchHistory = useCallback(async () => {
-    const filter = buildHistoryFilter(range, search);
+  const showReply = useCallback(async (reply: Promise<ClipboardItem[]>) => {
     setInFlight((n) => n + 1);
     try {
-      setItems(await invoke<ClipboardItem[]>("get_clipboard_history", { filter }));
+      setItems(await reply);
     } catch (error) {
       console.error("Failed to fetch clipboard history:", error);
       toast.error("Failed to fetch clipboard history");
@@ -34,12 +37,19 @@ export function ClipboardHistoryView() {
       setInFlight((n) => n - 1);
       setLoading(false);
     }
-  }, [range, search]);
+  }, []);
+
+  const fetchHistory = useCallback(
+    () => showReply(invoke<ClipboardItem[]>("get_clipboard_history", { filter: buildHistoryFilter(range, search) })),
+    [range, search, showReply],
+  );
 
   // Runs at creation and again whenever the search text or the range changes.
   useEffect(() => {
-    void fetchHistory();
-  }, [fetchHistory]);
+    const sent = firstReply.current;
+    firstReply.current = undefined;
+    void (sent ? showReply(sent) : fetchHistory());
+  }, [fetchHistory, showReply]);
 
   const shown = useMemo(() => narrowBySearch(items, search), [items, search]);
   const pages = pageCount(shown.length);

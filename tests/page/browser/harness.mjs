@@ -80,7 +80,8 @@ export async function launchBrowser() {
 }
 
 /** Installed before any page script: answers the page's commands from window.__fake,
- *  which tests change with page.evaluate. Every call is recorded in window.__fake.calls. */
+ *  which tests change with page.evaluate. Every call is recorded in window.__fake.calls, with
+ *  whether the page had attached to its first view when it came. */
 export function fakeBridgeScript(seed) {
   const fake = {
     items: [],
@@ -122,7 +123,11 @@ export function fakeBridgeScript(seed) {
     };
     window.__TESSEL_IPC__ = {
       invoke(command, args = {}) {
-        state.calls.push({ command, args: JSON.parse(JSON.stringify(args)) });
+        // Whether the page's script had attached to the first view yet (React marks the nodes
+        // it has taken over).
+        const first = document.querySelector("[data-slot=sidebar-wrapper]");
+        const attached = !!first && Object.keys(first).some((key) => key.startsWith("__react"));
+        state.calls.push({ command, args: JSON.parse(JSON.stringify(args)), attached });
         return new Promise((resolve, reject) => {
           const finish = () => {
             if (state.failNext[command]) {

@@ -168,11 +168,39 @@ describe("first view", () => {
     await shot("first-view-dark");
   });
 
+  test("runs its script only once the first view shows, from the one fetch the document started", async () => {
+    page = await browser.context.newPage();
+    await page.addInitScript(fakeBridgeScript({ items: makeItems(3) }));
+    await page.addInitScript(() => {
+      // Whether the first view had been hidden and shown again when the page's script was added.
+      let hidden = false;
+      new MutationObserver((records) => {
+        const root = document.documentElement;
+        if (root?.classList.contains("first-view-pending")) hidden = true;
+        for (const record of records) {
+          for (const node of record.addedNodes) {
+            if (node.nodeName === "SCRIPT" && node.type === "module") {
+              window.__scriptAdded = { afterHidden: hidden, hiddenNow: root.classList.contains("first-view-pending") };
+            }
+          }
+        }
+      }).observe(document, { attributes: true, attributeFilter: ["class"], childList: true, subtree: true });
+    });
+    const before = server.served.length;
+    await page.goto(server.url);
+    await page.waitForSelector("[data-slot=history-view]");
+    assert.deepEqual(await page.evaluate(() => window.__scriptAdded), { afterHidden: true, hiddenNow: false });
+    const entry = await page.evaluate(() => new URL(document.querySelector("link[data-page-script]").href).pathname);
+    const fetched = server.served.slice(before).filter((file) => file.endsWith(entry));
+    assert.equal(fetched.length, 1, "the script is fetched once");
+  });
+
   test("attaches without errors and asks for the history once with the default range", async () => {
     await open({ items: makeItems(3) });
     assert.deepEqual(problems, []);
     const history = await calls("get_clipboard_history");
     assert.equal(history.length, 1);
+    assert.equal(history[0].attached, false, "the history is asked for before the first view is attached");
     const { start_date, end_date, ...rest } = history[0].args.filter;
     assert.deepEqual(rest, {});
     const start = new Date(start_date);
