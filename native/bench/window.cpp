@@ -89,6 +89,9 @@ std::size_t hash_header(const std::vector<std::uint32_t>& pixels, unsigned width
   for (unsigned row = 0; row < kHeaderRows && (row + 1) * static_cast<std::size_t>(width) <= pixels.size(); ++row) {
     band.insert(band.end(), pixels.begin() + row * width, pixels.begin() + row * width + columns);
   }
+  // Like the right edge, the window's top-left pixel can change once the cards overflow the
+  // window (WebKit draws it grey in some starts); it is not part of the header's look.
+  if (!band.empty()) band.front() = 0;
   return hash_pixels(band);
 }
 
