@@ -5,7 +5,7 @@
 //  - first view: from start to the frame from which the top of Tessel's window (its first view's
 //    header: logo, word mark, title) looks as it finally does;
 //  - memory: PSS of the process and everything it started (web and network processes), idle,
-//    with 1000 entries and with an empty history;
+//    with 1000 entries and with an empty history 2 s after painting, and once a minute after;
 //  - idle: CPU ticks in 60 s with a short text held (the minute from 2 s after painting, while
 //    start-up's garbage collection and thread clean-up still run, then the minute after it, and
 //    the bare window's first minute beside them) and with an 8 MiB text held.
@@ -367,6 +367,8 @@ int main() {
   Series tessel_full, tessel_empty, bare;
   unsigned width = 800, height = 600;
   std::map<std::string, long> idle_first, idle_short, idle_large, idle_bare;
+  // PSS once the first idle minute is over, when start-up's late clean-up has run (last start each).
+  long settled_full_kib = 0, settled_bare_kib = 0;
   const int kStarts = starts();
   for (int i = 0; i < kStarts; ++i) {
     // Tessel with 1000 entries; the last start also measures idle.
@@ -378,6 +380,7 @@ int main() {
       idle = [&](pid_t pid) {
         const std::vector<std::pair<std::string, pid_t>> xserver = {{"Xvfb", x.pid()}};
         idle_first = idle_ticks(pid, xserver);
+        settled_full_kib = total(tree_pss_kib(pid));
         idle_short = idle_ticks(pid, xserver);
         // The large text is served by xclip, in INCR pieces, as a desktop program would.
         owner.reset();
@@ -399,7 +402,10 @@ int main() {
     tessel::test::TempDir bare_dir;
     std::function<void(pid_t)> bare_idle;
     if (i == kStarts - 1 && measures_idle()) {
-      bare_idle = [&](pid_t pid) { idle_bare = idle_ticks(pid, {{"Xvfb", x.pid()}}); };
+      bare_idle = [&](pid_t pid) {
+        idle_bare = idle_ticks(pid, {{"Xvfb", x.pid()}});
+        settled_bare_kib = total(tree_pss_kib(pid));
+      };
     }
     add(bare, start_and_watch(client, {BARE_WEB_VIEW, std::to_string(width), std::to_string(height), bare_dir.path().string()},
                               "bare web view", bare_dir, x, bare_idle));
@@ -425,6 +431,12 @@ int main() {
   std::printf("first view: finished first view painted %.0f ms, bare window's page painted %.0f ms: %.2fx (aim 1.3x or "
               "less)\n",
               first_view_ms, bare_ms, first_view_ms / bare_ms);
+  if (measures_idle() && settled_bare_kib > 0) {
+    const double full = settled_full_kib / 1024.0, bare = settled_bare_kib / 1024.0;
+    std::printf("memory a minute after painting (the last start of each, one sample): Tessel with 1000 entries %.1f MiB, "
+                "bare window %.1f MiB: %.2fx (aim 1.15x or less)\n",
+                full, bare, full / bare);
+  }
   if (measures_idle()) {
     print_ticks("short text held, first minute after painting", idle_first);
     print_ticks("short text held, the minute after", idle_short);
