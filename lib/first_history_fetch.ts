@@ -13,8 +13,8 @@ let started: FirstHistoryFetch | undefined;
 
 /** Sends the first view's fetch as soon as the page's script runs, so that its reply is on its
  *  way while the first view is being attached; the History view then takes it as its own. */
-export function startFirstHistoryFetch(now: Date = new Date()): void {
-  const range = initialRange(now);
+export function startFirstHistoryFetch(): void {
+  const range = initialRange(new Date());
   const reply = invoke<ClipboardItem[]>("get_clipboard_history", { filter: buildHistoryFilter(range, "") });
   // A failure is the view's to report once it takes the reply.
   reply.catch(() => {});
