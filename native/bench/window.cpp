@@ -5,7 +5,8 @@
 //  - first view: from start to the frame from which the top of Tessel's window (its first view's
 //    header: logo, word mark, title) looks as it finally does;
 //  - memory: PSS of the process and everything it started (web and network processes), idle,
-//    with 1000 entries and with an empty history 2 s after painting, and once a minute after;
+//    with 1000 entries, with 12 (the same 12 cards) and with an empty history 2 s after painting,
+//    and once a minute after;
 //  - idle: CPU ticks in 60 s with a short text held (the minute from 2 s after painting, while
 //    start-up's garbage collection and thread clean-up still run, then the minute after it, and
 //    the bare window's first minute beside them) and with an 8 MiB text held.
@@ -197,36 +198,61 @@ long ticks_at(const fs::path& stat_file) {
   return utime + stime;
 }
 
-// Ticks per process and thread name over one idle window.
+// Ticks per process and thread name over one idle window. A thread is told apart by its id, so one
+// that ends within the window takes nothing from a live one of the same name; what threads that
+// ended used is read off their process's own total, which keeps it.
 std::map<std::string, long> idle_ticks(pid_t root, const std::vector<std::pair<std::string, pid_t>>& others) {
+  struct Sample {
+    std::map<pid_t, std::pair<std::string, long>> processes;                        // by pid: name, ticks
+    std::map<std::pair<pid_t, std::string>, std::pair<std::string, long>> threads;  // by pid and tid
+    long own = 0;  // this benchmark, which serves the short text
+  };
   const auto sample = [&] {
-    std::map<std::string, long> ticks;
+    Sample at;
     for (pid_t pid : process_tree(root)) {
+      const std::string folder = "/proc/" + std::to_string(pid);
       const std::string process = comm(pid);
+      at.processes[pid] = {process, ticks_at(folder + "/stat")};
       std::error_code error;
-      for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+      for (const auto& task : fs::directory_iterator(folder + "/task", error)) {
         std::ifstream name_file(task.path() / "comm");
         std::string name;
         std::getline(name_file, name);
-        ticks[process + ", thread " + name] += ticks_at(task.path() / "stat");
+        at.threads[{pid, task.path().filename().string()}] = {process + ", thread " + name, ticks_at(task.path() / "stat")};
       }
     }
-    for (const auto& [name, pid] : others) ticks[name] += ticks_at("/proc/" + std::to_string(pid) + "/stat");
+    for (const auto& [name, pid] : others) at.processes[pid] = {name, ticks_at("/proc/" + std::to_string(pid) + "/stat")};
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     const double seconds = static_cast<double>(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
                            static_cast<double>(self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
-    ticks["clipboard owner (this benchmark)"] = static_cast<long>(seconds * static_cast<double>(kTicksPerSecond));
-    return ticks;
+    at.own = static_cast<long>(seconds * static_cast<double>(kTicksPerSecond));
+    return at;
   };
-  const auto before = sample();
+  const Sample before = sample();
   std::this_thread::sleep_for(kIdleWindow);
-  auto after = sample();
-  for (auto& [name, value] : after) {
-    auto it = before.find(name);
-    if (it != before.end()) value -= it->second;
+  const Sample after = sample();
+
+  std::map<std::string, long> ticks;
+  std::map<pid_t, long> by_threads;  // what the live threads of each process used
+  for (const auto& [key, thread] : after.threads) {
+    const auto it = before.threads.find(key);
+    const long used = thread.second - (it == before.threads.end() ? 0 : it->second.second);
+    ticks[thread.first] += used;
+    by_threads[key.first] += used;
   }
-  return after;
+  for (const auto& [pid, process] : after.processes) {
+    const auto it = before.processes.find(pid);
+    const long used = process.second - (it == before.processes.end() ? 0 : it->second.second);
+    const auto threads = by_threads.find(pid);
+    if (threads == by_threads.end()) {
+      ticks[process.first] += used;  // a process outside the tree, read whole
+    } else if (used > threads->second) {
+      ticks[process.first + ", threads that ended"] += used - threads->second;
+    }
+  }
+  ticks["clipboard owner (this benchmark)"] = after.own - before.own;
+  return ticks;
 }
 
 // ---- painting
@@ -360,11 +386,14 @@ int main() {
   X11Client client(x.display());
   tessel::test::TempDir prepared;
   tessel::test::write_history(prepared / "tessel.db", 1000);
+  // As many entries as the page shows cards, so that only the history's size differs from 1000.
+  tessel::test::TempDir prepared_cards;
+  tessel::test::write_history(prepared_cards / "tessel.db", 12);
 
   // The clipboard holds a short text throughout, as it does on a desktop.
   auto owner = own_clipboard(x, "a short text on the clipboard");
 
-  Series tessel_full, tessel_empty, bare;
+  Series tessel_full, tessel_cards, tessel_empty, bare;
   unsigned width = 800, height = 600;
   std::map<std::string, long> idle_first, idle_short, idle_large, idle_bare;
   // PSS once the first idle minute is over, when start-up's late clean-up has run (last start each).
@@ -396,6 +425,11 @@ int main() {
     add(tessel_full, full);
     if (full.width) width = full.width, height = full.height;
 
+    tessel::test::TempDir cards;
+    fs::create_directories(data_folder(cards));
+    fs::copy_file(prepared_cards / "tessel.db", data_folder(cards) / "tessel.db");
+    add(tessel_cards, start_and_watch(client, {program()}, "tessel", cards, x));
+
     tessel::test::TempDir empty;
     add(tessel_empty, start_and_watch(client, {program()}, "tessel", empty, x));
 
@@ -410,12 +444,13 @@ int main() {
     add(bare, start_and_watch(client, {BARE_WEB_VIEW, std::to_string(width), std::to_string(height), bare_dir.path().string()},
                               "bare web view", bare_dir, x, bare_idle));
   }
-  if (tessel_full.settled.empty() || bare.settled.empty() || tessel_empty.settled.empty()) {
+  if (tessel_full.settled.empty() || bare.settled.empty() || tessel_cards.settled.empty() || tessel_empty.settled.empty()) {
     std::printf("the windows never finished painting\n");
     return 1;
   }
 
-  const double full_pss = median(tessel_full.pss), empty_pss = median(tessel_empty.pss), bare_pss = median(bare.pss);
+  const double full_pss = median(tessel_full.pss), cards_pss = median(tessel_cards.pss);
+  const double empty_pss = median(tessel_empty.pss), bare_pss = median(bare.pss);
   const double history_ms = median(tessel_full.settled), first_view_ms = median(tessel_full.header);
   const double bare_ms = median(bare.settled);
   std::printf("window %ux%u, median of %d starts each\n", width, height, kStarts);
@@ -424,8 +459,12 @@ int main() {
   std::printf("memory growth from an empty history (%.1f MiB) to 1000 entries: %+.1f MiB (aim: the reply's own bytes, "
               "about 0.2 MiB)\n",
               empty_pss, full_pss - empty_pss);
-  std::printf("  by process, MiB: Tessel with 1000 entries: %s; empty: %s; bare window: %s\n", pss_parts(tessel_full).c_str(),
-              pss_parts(tessel_empty).c_str(), pss_parts(bare).c_str());
+  std::printf("memory growth from 12 entries (%.1f MiB, the same 12 cards) to 1000 entries: %+.1f MiB (aim: the reply's "
+              "own bytes, about 0.2 MiB)\n",
+              cards_pss, full_pss - cards_pss);
+  std::printf("  by process, MiB: Tessel with 1000 entries: %s; 12 entries: %s; empty: %s; bare window: %s\n",
+              pss_parts(tessel_full).c_str(), pss_parts(tessel_cards).c_str(), pss_parts(tessel_empty).c_str(),
+              pss_parts(bare).c_str());
   std::printf("start-up: history's cards painted %.0f ms, bare window's page painted %.0f ms: %.2fx (aim 1.3x or less)\n",
               history_ms, bare_ms, history_ms / bare_ms);
   std::printf("first view: finished first view painted %.0f ms, bare window's page painted %.0f ms: %.2fx (aim 1.3x or "
