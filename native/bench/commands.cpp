@@ -8,12 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -191,6 +193,13 @@ class BareQuery {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The history cases and their floors run as repeated pieces in a shuffled order (see main), so that
+// a change in the machine's load meets each of them alike; the ratios take the medians.
+void history_runs(benchmark::internal::Benchmark* bench) {
+  bench->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
+  bench->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
 void BM_HistoryThroughTheBridge(benchmark::State& state) {
   const bool search = state.range(0) != 0;
   fixture();
@@ -202,7 +211,7 @@ void BM_HistoryThroughTheBridge(benchmark::State& state) {
   }
   state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_HistoryThroughTheBridge)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HistoryThroughTheBridge)->Apply(history_runs);
 
 void bare(benchmark::State& state, Writer writer) {
   BareQuery query(fixture().db.file().string(), state.range(0) != 0, writer);
@@ -211,9 +220,9 @@ void bare(benchmark::State& state, Writer writer) {
 void BM_HistoryBareGrowing(benchmark::State& state) { bare(state, Writer::growing); }
 void BM_HistoryBareReserved(benchmark::State& state) { bare(state, Writer::reserved); }
 void BM_HistoryBareThroughJsonValue(benchmark::State& state) { bare(state, Writer::json_value); }
-BENCHMARK(BM_HistoryBareGrowing)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_HistoryBareReserved)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_HistoryBareThroughJsonValue)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HistoryBareGrowing)->Apply(history_runs);
+BENCHMARK(BM_HistoryBareReserved)->Apply(history_runs);
+BENCHMARK(BM_HistoryBareThroughJsonValue)->Apply(history_runs);
 
 void BM_BurstOf1000LimitChanges(benchmark::State& state) {
   fixture();
@@ -258,12 +267,14 @@ std::map<bool, ReplySize> check_same_replies() {
   return sizes;
 }
 
-// The usual console table, and the wall time per call of each run kept for the ratios.
+// The usual console table, and the median wall time per call of each repeated case kept for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -272,7 +283,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void print_ratios(const std::map<bool, ReplySize>& sizes) const {
     for (bool search : {false, true}) {
       const auto time = [&](const std::string& name) {
-        auto found = times_.find(name + "/search:" + (search ? "1" : "0") + "/real_time");
+        auto found = times_.find(name + "/search:" + (search ? "1" : "0"));
         return found == times_.end() ? 0.0 : found->second;
       };
       const double command = time("BM_HistoryThroughTheBridge"), grown = time("BM_HistoryBareGrowing"),
@@ -294,6 +305,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Shuffled repetitions unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  if (std::none_of(args.begin(), args.end(), [](const char* arg) {
+        return std::string_view(arg).starts_with("--benchmark_enable_random_interleaving");
+      })) {
+    args.insert(args.begin() + 1, interleave.data());
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const std::map<bool, ReplySize> sizes = check_same_replies();
