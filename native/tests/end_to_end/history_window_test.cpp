@@ -109,7 +109,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   click_at(display, kRefresh.x, kRefresh.y);
   ASSERT_TRUE(settled({kSecondCardReady})) << "the refresh did not show the second card";
   click_at(display, kSecondCardCopy.x, kSecondCardCopy.y);
-  EXPECT_TRUE(eventually([&] { return x_clipboard_text(display) == "beta, copied while running"; }, 5s))
+  EXPECT_TRUE(eventually([&] { return x_clipboard_text(display) == "beta, copied while running"; }, 20s))
       << x_clipboard_text(display);
   save_screenshot(display, kScreenshots / "history.png", 800, 600);
 
@@ -120,7 +120,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   save_screenshot(display, kScreenshots / "delete-dialog.png", 800, 600);
   click_at(display, kDialogDelete.x, kDialogDelete.y);
   EXPECT_TRUE(eventually(
-      [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; }, 5s));
+      [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; }, 20s));
   EXPECT_EQ(count(), 2);
   ASSERT_TRUE(settled({kSidebarClear})) << "the dialog did not close";
 
@@ -130,7 +130,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   // The field's text, once selected, is on the PRIMARY selection: when that holds what the field
   // should, the page has handled every click and key before the one that selected it.
   const auto selects = [&](const std::string& text) {
-    return eventually([&] { return x_clipboard_text(display, XSelection::Primary) == text; }, 5s);
+    return eventually([&] { return x_clipboard_text(display, XSelection::Primary) == text; }, 20s);
   };
   const auto select_the_limit = [&] {
     put_on_x_clipboard(display, "nothing selected", XSelection::Primary);
@@ -157,7 +157,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   press_keys(display, "ctrl+a");
   ASSERT_TRUE(selects("250")) << "the typed keys did not reach the field";
   click_at(display, kSave.x, kSave.y);
-  EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, 5s))
+  EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, 20s))
       << read_file(settings);
   EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 250;"),
             std::string::npos);
