@@ -340,6 +340,12 @@ Run start_and_watch(X11Client& client, const std::vector<std::string>& argv, con
 
 fs::path data_folder(const tessel::test::TempDir& dir) { return dir / "home/.local/share/com.tessel.dev"; }
 
+// Puts a prepared history where the program started in dir looks for it.
+void place_history(const tessel::test::TempDir& prepared, const tessel::test::TempDir& dir) {
+  fs::create_directories(data_folder(dir));
+  fs::copy_file(prepared / "tessel.db", data_folder(dir) / "tessel.db");
+}
+
 struct Series {
   std::vector<double> settled, header, pss;
   std::map<std::string, std::vector<double>> pss_parts;
@@ -402,8 +408,7 @@ int main() {
   for (int i = 0; i < kStarts; ++i) {
     // Tessel with 1000 entries; the last start also measures idle.
     tessel::test::TempDir dir;
-    fs::create_directories(data_folder(dir));
-    fs::copy_file(prepared / "tessel.db", data_folder(dir) / "tessel.db");
+    place_history(prepared, dir);
     std::function<void(pid_t)> idle;
     if (i == kStarts - 1 && measures_idle()) {
       idle = [&](pid_t pid) {
@@ -426,8 +431,7 @@ int main() {
     if (full.width) width = full.width, height = full.height;
 
     tessel::test::TempDir cards;
-    fs::create_directories(data_folder(cards));
-    fs::copy_file(prepared_cards / "tessel.db", data_folder(cards) / "tessel.db");
+    place_history(prepared_cards, cards);
     add(tessel_cards, start_and_watch(client, {program()}, "tessel", cards, x));
 
     tessel::test::TempDir empty;

@@ -38,6 +38,9 @@ constexpr Point kSettings{68, 108};
 constexpr Point kLimitInput{500, 243};
 constexpr Point kSave{734, 326};
 
+// How long a step waits for the page to answer an input, or to show what the next step needs.
+constexpr auto kPageAnswer = 20s;
+
 // What the light page shows once it has settled: a point and its colour. The steps below act only
 // on a page that shows what they need; a click that lands while the page is still loading, or while
 // the dialog fades in or out, would be lost.
@@ -101,7 +104,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   }
 
   auto settled = [&](std::initializer_list<Mark> marks) {
-    return eventually([&] { return shows(client, *window, marks); }, 20s, 50ms);
+    return eventually([&] { return shows(client, *window, marks); }, kPageAnswer, 50ms);
   };
   ASSERT_TRUE(settled({kFirstCardReady})) << "the history view did not show";
 
@@ -109,7 +112,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   click_at(display, kRefresh.x, kRefresh.y);
   ASSERT_TRUE(settled({kSecondCardReady})) << "the refresh did not show the second card";
   click_at(display, kSecondCardCopy.x, kSecondCardCopy.y);
-  EXPECT_TRUE(eventually([&] { return x_clipboard_text(display) == "beta, copied while running"; }, 20s))
+  EXPECT_TRUE(eventually([&] { return x_clipboard_text(display) == "beta, copied while running"; }, kPageAnswer))
       << x_clipboard_text(display);
   save_screenshot(display, kScreenshots / "history.png", 800, 600);
 
@@ -120,7 +123,8 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   save_screenshot(display, kScreenshots / "delete-dialog.png", 800, 600);
   click_at(display, kDialogDelete.x, kDialogDelete.y);
   EXPECT_TRUE(eventually(
-      [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; }, 20s));
+      [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; },
+      kPageAnswer));
   EXPECT_EQ(count(), 2);
   ASSERT_TRUE(settled({kSidebarClear})) << "the dialog did not close";
 
@@ -130,7 +134,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   // The field's text, once selected, is on the PRIMARY selection: when that holds what the field
   // should, the page has handled every click and key before the one that selected it.
   const auto selects = [&](const std::string& text) {
-    return eventually([&] { return x_clipboard_text(display, XSelection::Primary) == text; }, 20s);
+    return eventually([&] { return x_clipboard_text(display, XSelection::Primary) == text; }, kPageAnswer);
   };
   const auto select_the_limit = [&] {
     put_on_x_clipboard(display, "nothing selected", XSelection::Primary);
@@ -157,7 +161,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   press_keys(display, "ctrl+a");
   ASSERT_TRUE(selects("250")) << "the typed keys did not reach the field";
   click_at(display, kSave.x, kSave.y);
-  EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, 20s))
+  EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, kPageAnswer))
       << read_file(settings);
   EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 250;"),
             std::string::npos);
