@@ -1,5 +1,5 @@
 import { ChevronDownIcon, ChevronLeftIcon, ChevronRightIcon } from "lucide-react";
-import type * as React from "react";
+import { type ComponentProps, useEffect, useRef } from "react";
 import {
   type DayButtonProps,
   DayPicker,
@@ -10,7 +10,7 @@ import {
 import { buttonVariants } from "@/components/ui/button";
 import { cn } from "@/lib/utils";
 
-export function Calendar({ className, classNames, ...props }: React.ComponentProps<typeof DayPicker>) {
+export function Calendar({ className, classNames, ...props }: ComponentProps<typeof DayPicker>) {
   const d = getDefaultClassNames();
   return (
     <DayPicker
@@ -81,8 +81,14 @@ export function Calendar({ className, classNames, ...props }: React.ComponentPro
 }
 
 function CalendarDayButton({ className, day, modifiers, ...rest }: DayButtonProps) {
+  // The calendar moves its keyboard focus by marking a day focused; the button must take it.
+  const ref = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (modifiers.focused) ref.current?.focus();
+  }, [modifiers.focused]);
   return (
     <button
+      ref={ref}
       data-day={day.date.toLocaleDateString("en-US")}
       data-selected-single={
         modifiers.selected && !modifiers.range_start && !modifiers.range_end && !modifiers.range_middle

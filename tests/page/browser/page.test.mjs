@@ -665,6 +665,106 @@ describe("date-range picker on 10 June 2025", () => {
     await page.waitForFunction(() => document.querySelectorAll("[data-slot=clipboard-item]").length === 2);
     assert.deepEqual((await calls("get_clipboard_history")).at(-1).args.filter, {});
   });
+
+  /** The day button with the keyboard focus and the month the calendar shows, or what has the
+   *  focus instead. */
+  const focused = () =>
+    page.evaluate(() => {
+      const el = document.activeElement;
+      if (!el?.dataset?.day) return el === document.body ? "the body" : el?.outerHTML.slice(0, 80);
+      return `${el.dataset.day} in ${el.closest("[role=grid]")?.getAttribute("aria-label")}`;
+    });
+  const dayIn = (day) => {
+    const [m, d, y] = day.split("/").map(Number);
+    return `${day} in ${new Date(y, m - 1, d).toLocaleString("en-US", { month: "long", year: "numeric" })}`;
+  };
+
+  /** Opens the picker with Enter and tabs into its days. */
+  async function openByKeyboard() {
+    await open({ items: makeItems(1) }, { now });
+    await page.locator("#dates").focus();
+    await page.keyboard.press("Enter");
+    await page.locator("[data-slot=popover-content]").waitFor();
+    for (let i = 0; i < 8 && !(await focused()).includes(" in "); i++) await page.keyboard.press("Tab");
+  }
+
+  /** Presses each key and records where the focus is once it has settled on the expected day. */
+  async function pressAll(steps) {
+    const seen = [];
+    for (const [key, day] of steps) {
+      await page.keyboard.press(key);
+      await page
+        .waitForFunction((d) => document.activeElement?.dataset?.day === d, day, { timeout: 2000 })
+        .catch(() => {});
+      seen.push([key, await focused()]);
+    }
+    return seen;
+  }
+
+  test("the keyboard moves through days, weeks, months and years, and stays within the calendar's span", async () => {
+    await openByKeyboard();
+    assert.equal(await focused(), dayIn("6/7/2025"), "Tab reaches the range's first day");
+    // Jun 7 2025 is a Saturday.
+    const steps = [
+      ["ArrowRight", "6/8/2025"],
+      ["ArrowDown", "6/15/2025"],
+      ["ArrowLeft", "6/14/2025"],
+      ["ArrowUp", "6/7/2025"],
+      ["Home", "6/1/2025"],
+      ["End", "6/7/2025"],
+      ["Home", "6/1/2025"],
+      ["ArrowLeft", "5/31/2025"],
+      ["PageDown", "6/30/2025"],
+      ["ArrowRight", "7/1/2025"],
+      ["PageUp", "6/1/2025"],
+      ["Shift+PageUp", "6/1/2024"],
+      ["Shift+PageDown", "6/1/2025"],
+      ["Shift+ArrowLeft", "5/1/2025"],
+      ["Shift+ArrowRight", "6/1/2025"],
+      ["Shift+ArrowUp", "6/1/2024"],
+      ["Shift+ArrowDown", "6/1/2025"],
+      // The calendar ends with this year: a step past it stops on its last day.
+      ["Shift+PageDown", "12/31/2025"],
+      ["PageDown", "12/31/2025"],
+      ["ArrowRight", "12/31/2025"],
+      ["ArrowLeft", "12/30/2025"],
+    ];
+    assert.deepEqual(await pressAll(steps), steps.map(([key, day]) => [key, dayIn(day)]));
+    assert.ok(await page.locator("[data-slot=popover-content]").isVisible());
+    assert.equal((await page.locator("#dates").innerText()).trim(), "Jun 7 - 13", "moving picks nothing");
+  });
+
+  test("Enter and Space pick a range across a year and a month by keyboard alone", async () => {
+    await openByKeyboard();
+    const trigger = page.locator("#dates");
+    // [key, the day focused after it, the button's label after it]
+    const steps = [
+      ["Enter", "6/7/2025", "Sat, Jun 7"],
+      ["Shift+PageUp", "6/7/2024", "Sat, Jun 7"],
+      ["Space", "6/7/2024", "Jun 7 '24 - Jun 7 '25"],
+      ["PageDown", "7/7/2024", "Jun 7 '24 - Jun 7 '25"],
+      ["Enter", "7/7/2024", "Jun 7 - Jul 7, 2024"],
+    ];
+    const seen = [];
+    for (const [key, day] of steps) {
+      const [[, at]] = await pressAll([[key, day]]);
+      seen.push([key, at, (await trigger.innerText()).trim()]);
+    }
+    assert.deepEqual(seen, steps.map(([key, day, label]) => [key, dayIn(day), label]));
+    const marks = (d) =>
+      page.locator(`[data-day="${d}"]`).evaluate((b) => [b.dataset.rangeStart, b.dataset.rangeMiddle, b.dataset.rangeEnd]);
+    assert.deepEqual(await marks("7/7/2024"), ["false", "false", "true"]);
+    assert.deepEqual(await marks("7/1/2024"), ["false", "true", "false"]);
+    await pressAll([["PageUp", "6/7/2024"]]);
+    assert.deepEqual(await marks("6/7/2024"), ["true", "false", "false"]);
+    assert.deepEqual(await marks("6/30/2024"), ["false", "true", "false"]);
+    assert.ok(await page.locator("[data-slot=popover-content]").isVisible(), "picking keeps it open");
+    await page.waitForFunction(() => window.__fake.calls.length === 4);
+    assert.deepEqual((await calls("get_clipboard_history")).at(-1).args.filter, {
+      start_date: new Date(2024, 5, 7).toISOString(),
+      end_date: new Date(2024, 6, 7, 23, 59, 59, 999).toISOString(),
+    });
+  });
 });
 
 describe("settings", () => {
