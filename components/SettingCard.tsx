@@ -28,16 +28,17 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
   const [savedValue, setSavedValue] = useState<SettingValue>(() => initialSettingValue(config));
   const [value, setValue] = useState<SettingValue>(() => initialSettingValue(config));
   const [invalid, setInvalid] = useState(false);
-  // A number field whose text is not a number yet (a lone sign while "-5" is being typed): the
-  // browser reports it as empty, and the field must keep showing it rather than snap to 0.
-  const [unfinished, setUnfinished] = useState(false);
+  // A number field whose text the engine does not take for a number ("-", "5-", "1e") reports an
+  // empty value and hides the text from the page, which then reads 0; the field keeps showing
+  // what was typed rather than snap to 0.
+  const [hidden, setHidden] = useState(false);
 
   const read = (field: HTMLInputElement) => {
     if (config.inputType !== "number") {
       setValue(field.value);
       return;
     }
-    setUnfinished(field.value === "" && field.validity.badInput);
+    setHidden(field.value === "" && field.validity.badInput);
     setValue(parseNumberInput(field.value));
   };
 
@@ -71,15 +72,16 @@ export function SettingCard({ config, isLoading, onSave, setLoading }: SettingCa
           id={config.id}
           type={config.inputType}
           placeholder={config.placeholder}
-          value={unfinished ? "" : value}
+          // The field already reports "" for hidden text: writing "" leaves that text in place.
+          value={hidden ? "" : value}
           readOnly={config.isReadOnly}
           disabled={config.isReadOnly}
           aria-invalid={invalid || undefined}
           aria-labelledby={`${config.id}-name`}
           aria-describedby={config.validation?.message ? `${config.id}-hint` : undefined}
           onChange={(event) => read(event.target)}
-          // A number field goes from a lone sign to empty without a change of its reported value,
-          // which onChange does not see.
+          // A number field goes from hidden text to empty, or to other hidden text, without a change
+          // of its reported value, which onChange does not see.
           onInput={(event) => read(event.currentTarget)}
         />
       </div>

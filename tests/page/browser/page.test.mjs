@@ -890,6 +890,61 @@ describe("settings", () => {
     assert.deepEqual((await calls("update_trigger_limit")).map((c) => c.args), [{ newLimit: 250 }]);
   });
 
+  test("every sign case, typed: the field shows what it reads, or keeps text the engine hides; Save sends the reading or refuses it", async () => {
+    // [keys typed over the stored 100, the field's text after them, the limit saved or "refused"]
+    const rows = [
+      ["-5", "-5", "refused"],
+      ["+5", "+5", 5],
+      ["--5", "--5", "refused"],
+      ["+-5", "+-5", "refused"],
+      ["-", "-", "refused"],
+      ["+", "+", "refused"],
+      ["-0", "-0", "refused"],
+      // The engine hides these texts (an empty value, validity.badInput): the page reads 0 where
+      // the whole number they start with is 5, and refuses them, but leaves them in the field.
+      ["5-", "5-", "refused"],
+      ["5+", "5+", "refused"],
+      ["5--", "5--", "refused"],
+      ["5e", "5e", "refused"],
+      // Numbers the engine reads are cut to the whole number they start with.
+      ["5e1", "5", 5],
+      ["1.5", "1", 1],
+      ["12.7", "12", 12],
+      [".5", "0", "refused"],
+      // The engine takes no blank: the emptied field shows 0, then the digits follow it.
+      [" 7", "07", 7],
+      ["7 ", "7", 7],
+      ["250", "250", 250],
+    ];
+    await openSettings({});
+    const seen = [];
+    for (const [keys] of rows) {
+      // A fresh card each time, starting from the stored 100.
+      await page.evaluate(() => (window.__fake.limit = 100));
+      await page.getByRole("button", { name: "History" }).click();
+      await page.getByRole("button", { name: "Settings" }).click();
+      const input = page.locator("input#trigger_limit");
+      await input.waitFor();
+      await input.selectText();
+      for (const key of keys) await page.keyboard.press(key === " " ? "Space" : key);
+      // The text the field shows, which the page cannot read while the engine hides it.
+      await page.evaluate(() => navigator.clipboard.writeText("(nothing copied)"));
+      await page.keyboard.press("Control+a");
+      await page.keyboard.press("Control+c");
+      const shown = await page.evaluate(() => navigator.clipboard.readText());
+      const before = (await calls("update_trigger_limit")).length;
+      await page.getByRole("button", { name: "Save" }).click();
+      let outcome;
+      if ((await input.getAttribute("aria-invalid")) === "true") outcome = "refused";
+      else {
+        await page.waitForFunction((n) => window.__fake.calls.filter((c) => c.command === "update_trigger_limit").length > n, before);
+        outcome = (await calls("update_trigger_limit")).at(-1).args.newLimit;
+      }
+      seen.push([keys, shown, outcome]);
+    }
+    assert.deepEqual(seen, rows);
+  });
+
   test("a pasted negative is refused", async () => {
     const input = await openSettings({});
     await input.selectText();

@@ -10,18 +10,50 @@ import {
 } from "@/lib/settings";
 
 describe("number input", () => {
+  // The whole number at the start of the text: an optional sign, then digits up to the first
+  // other character; 0 when the text starts with none.
   test.each([
-    ["", 0],
-    ["12.7", 12],
-    ["-5", -5],
-    ["+7", 7],
+    // plain and empty
     ["250", 250],
     ["007", 7],
-    ["-", 0],
-    ["-0", 0],
-    ["1e3", 1],
+    ["", 0],
     ["abc", 0],
+    // a leading sign
+    ["-5", -5],
+    ["+5", 5],
+    ["+7", 7],
+    ["-0", 0],
+    ["+0", 0],
+    // a lone or doubled sign, or a sign apart from its digits: no number
+    ["-", 0],
+    ["+", 0],
+    ["--5", 0],
+    ["+-5", 0],
+    ["-+5", 0],
+    ["- 5", 0],
+    // a trailing sign or other characters end the number
+    ["5-", 5],
+    ["5+", 5],
+    ["5--", 5],
+    ["-5-", -5],
+    ["5 -", 5],
     ["42abc", 42],
+    // exponents and fractions end it too
+    ["5e1", 5],
+    ["1e3", 1],
+    ["5e", 5],
+    ["5e-1", 5],
+    ["12.7", 12],
+    ["1.5", 1],
+    ["-1.5", -1],
+    [".5", 0],
+    ["-.5", 0],
+    // blanks before the number are passed over, after it they end it
+    [" 5", 5],
+    ["\t-5", -5],
+    ["5 ", 5],
+    ["5 6", 5],
+    [" ", 0],
   ])("%j reads as %i", (text, value) => {
     expect(parseNumberInput(text)).toBe(value);
   });
