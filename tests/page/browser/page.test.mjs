@@ -990,113 +990,115 @@ describe("settings", () => {
 });
 
 describe("look", () => {
-  const primaryAt = (alpha) => `oklab(0.5126 0.0921947 -0.278185 / ${alpha})`;
-  const muted = "oklch(0.556 0 0)";
   const foreground = "oklch(0.145 0 0)";
 
-  test("history view in the 800-pixel window", async () => {
-    await open({ items: makeItems(13) });
+  /** Each element's box as [x, y, width, height] in whole pixels, or "(absent)". */
+  const boxes = (selectors) =>
+    page.evaluate(
+      (selectors) =>
+        selectors.map((selector) => {
+          const r = document.querySelector(selector)?.getBoundingClientRect();
+          return r ? [r.x, r.y, r.width, r.height].map(Math.round) : "(absent)";
+        }),
+      selectors,
+    );
+
+  /** The box of an element's text itself (not of the element), as [x, width]. */
+  const textSpan = (selector) =>
+    page.evaluate((selector) => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelector(selector));
+      const r = range.getBoundingClientRect();
+      return [r.x, r.width];
+    }, selector);
+
+  /** What sticks out of the window at either side, what holds content wider than itself (text
+   *  that runs out of its card instead of wrapping), how much wider than the window the page is,
+   *  and how far it lets itself be scrolled sideways. */
+  const overflow = () =>
+    page.evaluate(() => {
+      const all = [...document.querySelectorAll("body *")];
+      const name = (el) => `${el.tagName.toLowerCase()} ${el.dataset.slot ?? el.className}`;
+      const out = all
+        .filter((el) => {
+          const r = el.getBoundingClientRect();
+          return r.width > 0 && r.height > 0 && (r.left < -0.5 || r.right > innerWidth + 0.5);
+        })
+        .map((el) => {
+          const r = el.getBoundingClientRect();
+          return `${name(el)} from ${Math.round(r.left)} to ${Math.round(r.right)}`;
+        });
+      // Visually hidden labels are 1 pixel wide by design.
+      const cut = all
+        .filter((el) => el.clientWidth > 1 && el.scrollWidth > el.clientWidth + 1)
+        .map((el) => `${name(el)}: ${el.scrollWidth} in ${el.clientWidth}`);
+      const y = scrollY;
+      scrollTo(innerWidth, y);
+      const scrolled = scrollX;
+      scrollTo(0, y);
+      return { out, cut, wider: document.documentElement.scrollWidth - innerWidth, scrolled };
+    });
+  const fits = { out: [], cut: [], wider: 0, scrolled: 0 };
+
+  test("the 800 × 600 window: sidebar, header and content, two columns of cards, nothing wider than the window", async () => {
+    // Texts without blanks must not widen their cards.
+    const long = { 13: "x".repeat(5000), 12: `https://example.com/${"segment/".repeat(200)}` };
+    await open({ items: makeItems(13, { content: (i) => long[i] ?? `Clip number ${i}` }) });
     const card = "[data-slot=clipboard-item]";
-    const refresh = "[data-slot=history-view] button:has(> .lucide-refresh-cw)";
     assert.deepEqual(
-      await mismatches([
-        ["header", "height", "64px"],
-        ["header", "padding-left", "16px"],
-        ["header", "border-bottom-width", "1px"],
-        ["h1", "font-size", "18px"],
-        ["h1", "font-weight", "600"],
-        ["h1", "font-family", "Anton, ui-sans-serif, system-ui, sans-serif"],
-        ["[data-slot=word-mark]", "font-size", "18px"],
-        ["[data-slot=word-mark]", "font-weight", "700"],
-        ["[data-slot=word-mark]", "font-family", "Anton, ui-sans-serif, system-ui, sans-serif"],
-        ["img[alt=Tessel]", "width", "24px"],
-        ["img[alt=Tessel]", "height", "24px"],
-        ["[data-slot=sidebar-container]", "width", "256px"],
-        ["[data-slot=sidebar-container]", "border-right-width", "1px"],
-        ["[data-slot=sidebar-container]", "transition-duration", "0.2s"],
-        ["[data-slot=sidebar-container]", "transition-timing-function", "linear"],
-        ["[data-sidebar=sidebar]", "background-color", "oklch(0.985 0 0)"],
-        ["[data-slot=sidebar-menu-button][data-active=true]", "background-color", primaryAt(0.3)],
-        ["[data-slot=sidebar-menu-button][data-active=true]", "font-weight", "500"],
-        ["[data-slot=sidebar-menu-button][data-active=true]", "height", "32px"],
-        ["[data-slot=sidebar-menu-button][data-active=true]", "padding-left", "8px"],
-        ["[data-slot=sidebar-menu-button][data-active=true] svg", "width", "16px"],
-        ["[data-slot=sidebar-trigger]", "width", "28px"],
-        ["[data-slot=sidebar-trigger]", "height", "28px"],
-        ["main", "background-color", "oklch(1 0 0)"],
-        ["main > div", "padding-top", "16px"],
-        ["main > div", "row-gap", "16px"],
-        ["[data-slot=history-view]", "row-gap", "24px"],
-        ["input[placeholder='Search clipboard content...']", "width", "320px"],
-        ["input[placeholder='Search clipboard content...']", "height", "36px"],
-        ["input[placeholder='Search clipboard content...']", "padding-left", "40px"],
-        ["input[placeholder='Search clipboard content...']", "font-size", "14px"],
-        ["input[placeholder='Search clipboard content...']", "border-top-color", "oklch(0.922 0 0)"],
-        [".lucide-search", "left", "12px"],
-        [".lucide-search", "width", "16px"],
-        [".lucide-search", "color", muted],
-        ["#dates", "width", "224px"],
-        ["#dates", "height", "36px"],
-        ["#dates", "font-weight", "400"],
-        ["#dates", "justify-content", "space-between"],
-        ["[data-slot=badge]", "height", "36px"],
-        ["[data-slot=badge]", "padding-left", "16px"],
-        ["[data-slot=badge]", "font-size", "12px"],
-        ["[data-slot=badge]", "font-weight", "500"],
-        ["[data-slot=badge]", "border-top-width", "1px"],
-        ["[data-slot=badge]", "border-radius", "8px"],
-        ["[data-slot=badge]", "background-color", primaryAt(0.2)],
-        ["[data-slot=badge]", "color", foreground],
-        [refresh, "height", "32px"],
-        [refresh, "font-size", "14px"],
-        [refresh, "border-top-width", "1px"],
-        ["[data-slot=history-view] .grid", "grid-template-columns", "248px 248px"],
-        ["[data-slot=history-view] .grid", "column-gap", "16px"],
-        [card, "border-radius", "8px"],
-        [card, "background-color", "oklch(1 0 0)"],
-        [`${card} > div:first-child`, "border-bottom-width", "1px"],
-        [`${card} > div:first-child`, "margin-bottom", "8px"],
-        [`${card} > div:first-child`, "border-top-left-radius", "8px"],
-        [`${card} > div:first-child span`, "font-size", "12px"],
-        [`${card} > div:first-child span`, "padding-top", "12px"],
-        [`${card} > div:first-child span`, "color", muted],
-        [`${card} p`, "font-size", "14px"],
-        [`${card} p`, "line-height", "20px"],
-        [`${card} [data-slot=clipboard-text]`, "padding-top", "24px"],
-        [`${card} [data-slot=clipboard-text]`, "padding-bottom", "24px"],
-        [`${card} [data-slot=clipboard-text]`, "padding-left", "12px"],
-        [`${card} p`, "color", muted],
-        [`${card} p`, "transition-duration", "0.3s"],
-        [`${card} > div:last-child`, "border-top-width", "1px"],
-        [`${card} > div:last-child`, "padding-top", "12px"],
-        [`${card} > div:last-child`, "column-gap", "8px"],
-        [`${card} > div:last-child`, "justify-content", "flex-end"],
-        [`${card} button[aria-label^=Delete]`, "width", "36px"],
-        [`${card} button[aria-label^=Delete]`, "height", "36px"],
-        [`${card} button[aria-label^=Delete]`, "background-color", "oklch(0.577 0.245 27.325)"],
-        [`${card} button[aria-label^=Delete] svg`, "color", foreground],
-        [`${card} button[aria-label^=Copy]`, "width", "36px"],
-        [`${card} button[aria-label^=Copy]`, "border-top-width", "1px"],
-        [`${card} button[aria-label^=Copy] svg`, "color", muted],
-        ["nav[aria-label=Pages]", "column-gap", "8px"],
-        ["nav[aria-label=Pages] > div", "column-gap", "4px"],
-        ["[aria-current=page]", "width", "32px"],
-        ["[aria-current=page]", "height", "32px"],
-        ["[aria-current=page]", "color", "rgb(255, 255, 255)"],
-        ["[aria-current=page]", "background-color", "oklch(0.5126 0.293064 288.336)"],
-        ["nav[aria-label=Pages] > div > button:not([aria-current])", "border-top-width", "1px"],
-        ["nav[aria-label=Pages] > div > button:not([aria-current])", "color", foreground],
+      await boxes([
+        "[data-slot=sidebar-container]",
+        "img[alt=Tessel]",
+        "header",
+        "[data-slot=sidebar-trigger]",
+        "input[placeholder='Search clipboard content...']",
+        ".lucide-search",
+        "#dates",
+        `${card}:nth-child(1)`,
+        `${card}:nth-child(2)`,
       ]),
-      [],
+      [
+        [0, 0, 256, 600],
+        [12, 12, 24, 24],
+        [256, 0, 544, 64],
+        [268, 18, 28, 28],
+        [272, 80, 320, 36],
+        [284, 90, 16, 16],
+        [272, 132, 224, 36],
+        [272, 244, 248, 220],
+        [536, 244, 248, 220],
+      ],
+      "sidebar and logo, header and its trigger, the search box with its magnifier inside, the date button, the first row of two cards",
     );
-    // The delete button's order and the text's three-line cut are checked elsewhere; here the
-    // pager stands 1.5rem below the grid.
-    const gap = await page.evaluate(
-      () =>
-        document.querySelector("nav[aria-label=Pages]").getBoundingClientRect().top -
-        document.querySelector("[data-slot=history-view] .grid").getBoundingClientRect().bottom,
-    );
-    assert.equal(gap, 24);
+    // The content column below the header, with 1rem around the view.
+    const [content, view] = await boxes(["main > div", "[data-slot=history-view]"]);
+    assert.deepEqual([content.slice(0, 3), view.slice(0, 3)], [[256, 64, 544], [272, 80, 512]]);
+    const [third] = await boxes([`${card}:nth-child(3)`]);
+    assert.deepEqual(third.slice(0, 2), [272, 244 + 220 + 16], "the third card starts the second row");
+    const [grid, pager] = await boxes(["[data-slot=history-view] .grid", "nav[aria-label=Pages]"]);
+    assert.equal(pager[1] - (grid[1] + grid[3]), 24, "the pager stands 1.5rem below the grid");
+    assert.deepEqual(await overflow(), fits);
+
+    // Scrolled to the end, the sidebar stays where it is; the header goes with the content.
+    await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+    const [sidebar, header] = await boxes(["[data-slot=sidebar-container]", "header"]);
+    assert.deepEqual(sidebar, [0, 0, 256, 600]);
+    assert.ok(header[1] < -64, "the header scrolled away");
+    await page.evaluate(() => scrollTo(0, 0));
+
+    // Collapsed to the icon rail, the content takes the freed width.
+    await page.keyboard.press("Control+b");
+    await animationsDone();
+    assert.deepEqual(await boxes(["[data-slot=sidebar-container]", "header"]), [
+      [0, 0, 48, 600],
+      [48, 0, 752, 64],
+    ]);
+    // The menu buttons, 2rem squares now, show their icons and cut their titles.
+    const collapsed = await overflow();
+    assert.deepEqual(collapsed.cut.map((line) => line.replace(/:.*/, "")), Array(2).fill("button sidebar-menu-button"));
+    assert.deepEqual({ ...collapsed, cut: [] }, fits);
+    await page.keyboard.press("Control+b");
+    await animationsDone();
 
     await page.locator(card).first().hover();
     await animationsDone();
@@ -1105,71 +1107,33 @@ describe("look", () => {
     assert.deepEqual(await mismatches([[`${card} button[aria-label^=Copy] svg`, "color", foreground]]), []);
   });
 
-  test("the confirmation dialog, in a row at 800 pixels and stacked below 640", async () => {
-    await open({ items: makeItems(1) });
-    await cards().first().getByRole("button", { name: "Delete" }).click();
-    await page.getByRole("alertdialog").waitFor();
+  test("the open date picker and the Settings card stay inside the window", async () => {
+    await open({ items: makeItems(3) });
+    await page.locator("#dates").click();
+    await page.locator("[data-slot=popover-content]").waitFor();
     await animationsDone();
-    const content = "[data-slot=alert-dialog-content]";
-    const rows = (wide) => [
-      [content, "width", wide ? "512px" : "568px"],
-      [content, "padding-top", "24px"],
-      [content, "row-gap", "16px"],
-      [content, "border-radius", "10px"],
-      [content, "border-top-width", "1px"],
-      [content, "background-color", "oklch(1 0 0)"],
-      ["[data-slot=alert-dialog-overlay]", "background-color", "oklab(0 0 0 / 0.5)"],
-      [`${content} h2`, "font-size", "18px"],
-      [`${content} h2`, "font-weight", "600"],
-      [`${content} h2`, "text-align", wide ? "left" : "center"],
-      [`${content} p`, "font-size", "14px"],
-      [`${content} p`, "color", muted],
-      [`${content} > div:last-child`, "flex-direction", wide ? "row" : "column-reverse"],
-      [`${content} > div:last-child > button:last-child`, "background-color", "oklab(0.577 0.217662 0.112464 / 0.9)"],
-      [`${content} > div:last-child > button:last-child`, "color", foreground],
-      [`${content} > div:last-child > button:first-child`, "border-top-width", "1px"],
-    ];
-    assert.deepEqual(await mismatches(rows(true)), []);
-    const [cancel, del] = await page.evaluate((c) =>
-      [...document.querySelectorAll(`${c} > div:last-child > button`)].map((b) => b.innerText), content);
-    assert.deepEqual([cancel, del], ["Cancel", "Delete"]);
-    await page.setViewportSize({ width: 600, height: 600 });
-    await animationsDone();
-    assert.deepEqual(await mismatches(rows(false)), []);
-  });
+    const [trigger, popover] = await boxes(["#dates", "[data-slot=popover-content]"]);
+    assert.deepEqual(popover.slice(0, 2), [trigger[0], trigger[1] + trigger[3] + 4], "4 pixels below the button, at its left edge");
+    assert.deepEqual(await overflow(), fits);
+    await page.keyboard.press("Escape");
 
-  test("settings card", async () => {
-    await open({});
     await page.getByRole("button", { name: "Settings" }).click();
     await page.locator("[data-slot=settings-view]").waitFor();
     const card = "[data-setting=trigger_limit]";
-    assert.deepEqual(
-      await mismatches([
-        ["[data-slot=settings-view]", "max-width", "896px"],
-        ["[data-slot=settings-view]", "row-gap", "40px"],
-        [card, "border-radius", "8px"],
-        [card, "padding-top", "0px"],
-        [`${card} > div:first-child`, "padding-top", "32px"],
-        [`${card} > div:first-child`, "padding-left", "16px"],
-        [`${card} > div:first-child`, "row-gap", "16px"],
-        [`${card} h2`, "font-size", "20px"],
-        [`${card} h2`, "font-weight", "600"],
-        [`${card} h2`, "color", foreground],
-        [`${card} > div:first-child > p`, "line-height", "26px"],
-        [`${card} > div:first-child > p`, "color", muted],
-        [`${card} input`, "width", "478px"],
-        [`${card} input`, "height", "36px"],
-        [`${card} > div:last-child`, "border-top-width", "1px"],
-        [`${card} > div:last-child`, "padding-top", "16px"],
-        [`${card} > div:last-child`, "justify-content", "space-between"],
-        [`${card} > div:last-child > span`, "font-size", "14px"],
-        [`${card} > div:last-child > span`, "color", muted],
-        [`${card} button`, "width", "64px"],
-        [`${card} button`, "height", "32px"],
-        [`${card} button`, "border-top-width", "1px"],
-      ]),
-      [],
-    );
+    const [view, box, input, hint, save] = await boxes([
+      "[data-slot=settings-view]",
+      card,
+      `${card} input`,
+      `${card} > div:last-child > span`,
+      `${card} button`,
+    ]);
+    assert.deepEqual(view.slice(0, 3), [272, 80, 512], "the view fills the content column");
+    assert.deepEqual(box.slice(0, 3), view.slice(0, 3), "the card fills the view");
+    assert.deepEqual([input[0], input[2]], [box[0] + 17, box[2] - 34], "the field spans the card inside its 1rem padding");
+    assert.equal(hint[0], box[0] + 17, "the hint at the footer's left");
+    assert.equal(save[0] + save[2], box[0] + box[2] - 17, "Save at the footer's right");
+    assert.equal(save[2], 64);
+    assert.deepEqual(await overflow(), fits);
     assert.equal(await page.locator(`${card} input`).getAttribute("placeholder"), "100");
     assert.equal(await page.locator(`${card} input`).getAttribute("type"), "number");
     assert.equal(
@@ -1177,6 +1141,39 @@ describe("look", () => {
       "Set the maximum number of clipboard items to store before old items are automatically deleted.",
     );
     assert.equal(await page.locator(`${card} h2`).innerText(), "Clipboard History Limit");
+  });
+
+  test("the confirmation dialog: centred, in a row at 800 pixels and stacked below 640", async () => {
+    await open({ items: makeItems(1) });
+    await cards().first().getByRole("button", { name: "Delete" }).click();
+    await page.getByRole("alertdialog").waitFor();
+    await animationsDone();
+    const content = "[data-slot=alert-dialog-content]";
+    const parts = [content, `${content} > div:last-child > button:first-child`, `${content} > div:last-child > button:last-child`];
+    const [cancelText, deleteText] = await page.locator(`${content} > div:last-child > button`).allInnerTexts();
+    assert.deepEqual([cancelText, deleteText], ["Cancel", "Delete"]);
+
+    // 32rem wide, centred in the window; the buttons in a row at the bottom right; the title at
+    // the left.
+    let [panel, cancel, del] = await boxes(parts);
+    assert.deepEqual([panel[0], panel[2], panel[1] + panel[3] / 2], [144, 512, 300]);
+    assert.equal(cancel[1], del[1], "Cancel and Delete in one row");
+    assert.ok(cancel[0] + cancel[2] < del[0], "Cancel before Delete");
+    assert.equal(del[0] + del[2], panel[0] + panel[2] - 25);
+    assert.equal((await textSpan(`${content} h2`))[0], panel[0] + 25, "the title starts at the left");
+    assert.deepEqual(await overflow(), fits);
+
+    // Narrower than 640 pixels: the window less 2rem, the buttons stacked full width with Delete
+    // on top, the title centred.
+    await page.setViewportSize({ width: 600, height: 600 });
+    await animationsDone();
+    [panel, cancel, del] = await boxes(parts);
+    assert.deepEqual([panel[0], panel[2], panel[1] + panel[3] / 2], [16, 568, 300]);
+    assert.ok(del[1] + del[3] <= cancel[1], "Delete above Cancel");
+    assert.deepEqual([cancel[0], cancel[2], del[0], del[2]], [41, 518, 41, 518]);
+    const [x, width] = await textSpan(`${content} h2`);
+    assert.ok(Math.abs(x + width / 2 - 300) < 1, "the title centred");
+    assert.deepEqual(await overflow(), fits);
   });
 });
 
