@@ -186,6 +186,47 @@ TEST_F(HistoryQuery, ADateRangeHoldsItsLocalDaysInEveryTimeZone) {
   }
 }
 
+// A bound without a zone is a local date or time already; one with Z or an offset is a moment
+// whose local date counts. Rows sit on both sides of local midnight, zones on both sides of UTC.
+TEST_F(HistoryQuery, BoundsWithoutAZoneAreLocalAndBoundsWithOneAreTakenAtTheirLocalDate) {
+  const std::vector<std::array<std::string, 2>> rows = {  // content, updated_at (local)
+      {"near midnight: night before", "2024-03-05 23:59:59"},
+      {"near midnight: first second", "2024-03-06 00:00:00"},
+      {"near midnight: last second", "2024-03-06 23:59:59"},
+      {"near midnight: day after", "2024-03-07 00:00:00"},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    history().insert(rows[i][0], "2024-02-0" + std::to_string(i + 1) + " 10:00:00", rows[i][1]);
+  }
+  const std::vector<std::string> the_day = {"near midnight: last second", "near midnight: first second"};
+  struct Zone {
+    const char* tz;
+    std::vector<std::string> zoned_bounds;  // moments on local 6 March, written with an offset or Z
+  };
+  const std::vector<Zone> zones = {
+      {"America/New_York", {"2024-03-06T23:30:00-05:00", "2024-03-06 00:30:00 -05:00", "2024-03-07T04:30:00Z"}},
+      {"Asia/Tokyo", {"2024-03-06T00:30:00+09:00", "2024-03-06T23:30:00+09:00", "2024-03-05T15:30:00.000Z"}},
+      {"UTC", {"2024-03-06T23:30:00+00:00", "2024-03-06T00:00:00z", "2024-03-06T01:30:00+01:00"}},
+  };
+  const std::vector<std::string> bare_bounds = {"2024-03-06", "2024-03-06 00:30:00", "2024-03-06T23:30",
+                                                "2024-03-06 23:59:59.999", "2024-03-06 "};
+  for (const Zone& zone : zones) {
+    ScopedTimeZone tz(zone.tz);
+    std::vector<std::string> bounds = bare_bounds;
+    bounds.insert(bounds.end(), zone.zoned_bounds.begin(), zone.zoned_bounds.end());
+    for (const std::string& bound : bounds) {
+      EXPECT_EQ(contents({{"filter", {{"start_date", bound}, {"end_date", bound}, {"search_query", "near midnight"}}}}),
+                the_day) << zone.tz << " " << bound;
+      EXPECT_EQ(contents({{"filter", {{"start_date", bound}, {"search_query", "near midnight"}}}}),
+                (std::vector<std::string>{"near midnight: day after", "near midnight: last second", "near midnight: first second"}))
+          << zone.tz << " " << bound;
+      EXPECT_EQ(contents({{"filter", {{"end_date", bound}, {"search_query", "near midnight"}}}}),
+                (std::vector<std::string>{"near midnight: last second", "near midnight: first second", "near midnight: night before"}))
+          << zone.tz << " " << bound;
+    }
+  }
+}
+
 TEST_F(HistoryQuery, FilterArgumentErrors) {
   const std::string prefix = "error: invalid args `filter` for command `get_clipboard_history`: ";
   struct Case {
