@@ -266,11 +266,47 @@ TEST(SettingsStore, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) 
     if (!store) return 1;
     (*store)->set("trigger_limit", {{"value", 7}});
     auto written = (*store)->save();
-    return !written && written.error().find("cannot create") != std::string::npos ? 2 : 0;
+    return !written && written.error().find("cannot replace") != std::string::npos ? 2 : 0;
   });
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(refused, 2);
   EXPECT_NE(read_file(path).find("\"value\": 100"), std::string::npos);
+}
+
+// A file made read-only in a folder that takes new files stays as it is: the save fails as a
+// write to the file would, and leaves no new file beside it.
+TEST(SettingsStore, AReadOnlyFileIsNotReplaced) {
+  TempDir dir;
+  const auto folder = dir / "data";
+  std::filesystem::create_directories(folder);
+  const auto path = folder / "settings.json";
+  const std::string mine = "{\"trigger_limit\": {\"value\": 30}}";
+  write_file(path, mine);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+  // 0: refused with the reason, 1: open failed, 2: saved, 3: refused for another reason.
+  const int outcome = run_unprivileged([&] {
+    auto store = open_settings_store(path);
+    if (!store) return 1;
+    (*store)->set("trigger_limit", {{"value", 100}});
+    auto written = (*store)->save();
+    if (written) return 2;
+    return written.error() == "cannot replace " + path.string() + ": Permission denied" ? 0 : 3;
+  });
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(read_file(path), mine);
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"settings.json"});
 }
 
 TEST(SettingsStore, UnknownMembersSurviveInTheirOrder) {
