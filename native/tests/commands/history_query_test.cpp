@@ -50,6 +50,14 @@ class HistoryQuery : public CommandTest {
     exec("UPDATE clipboard SET type = 'image' WHERE content = 'picture'");
   }
 
+  // Rows of content and last-seen time (local), first seen at 10:00 on consecutive days from
+  // `first_seen_month` plus day 1.
+  void insert_last_seen(const std::vector<std::array<std::string, 2>>& rows, const std::string& first_seen_month) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      history().insert(rows[i][0], first_seen_month + "-0" + std::to_string(i + 1) + " 10:00:00", rows[i][1]);
+    }
+  }
+
   // The contents of the replied rows, in reply order; the error text otherwise.
   std::vector<std::string> contents(const json& args) {
     const CommandOutcome outcome = invoke_command("get_clipboard_history", args);
@@ -154,9 +162,7 @@ TEST_F(HistoryQuery, ADateRangeHoldsItsLocalDaysInEveryTimeZone) {
       {"March last second", "2024-03-10 23:59:59"},
       {"March after", "2024-03-11 00:00:00"},
   };
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    history().insert(rows[i][0], "2024-03-0" + std::to_string(i + 1) + " 10:00:00", rows[i][1]);
-  }
+  insert_last_seen(rows, "2024-03");
   struct Zone {
     const char* tz;  // POSIX: the offset is the one to add to local time to get UTC
     const char* start;  // local 10 March 00:00:00.000
@@ -195,9 +201,7 @@ TEST_F(HistoryQuery, BoundsWithoutAZoneAreLocalAndBoundsWithOneAreTakenAtTheirLo
       {"near midnight: last second", "2024-03-06 23:59:59"},
       {"near midnight: day after", "2024-03-07 00:00:00"},
   };
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    history().insert(rows[i][0], "2024-02-0" + std::to_string(i + 1) + " 10:00:00", rows[i][1]);
-  }
+  insert_last_seen(rows, "2024-02");
   const std::vector<std::string> the_day = {"near midnight: last second", "near midnight: first second"};
   struct Zone {
     const char* tz;

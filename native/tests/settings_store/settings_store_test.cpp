@@ -226,17 +226,21 @@ int run_unprivileged(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
+// When the test runs as root: the folder and the file go to nobody, who may pass through the test's folder.
+void hand_to_the_unprivileged(const TempDir& dir, const std::filesystem::path& folder, const std::filesystem::path& file) {
+  if (geteuid() != 0) return;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+}
+
 TEST(SettingsStore, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
   TempDir dir;
   const auto folder = dir / "locked";
   std::filesystem::create_directories(folder);
   const auto path = folder / "settings.json";
   write_file(path, "{\n  \"trigger_limit\": {\n    \"value\": 1000\n  },\n  \"mine\": \"a long hand-written entry\"\n}");
-  if (geteuid() == 0) {
-    ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
-    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(hand_to_the_unprivileged(dir, folder, path));
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);  // no new file in it, not even for its owner
   struct stat before {};
@@ -282,11 +286,7 @@ TEST(SettingsStore, AReadOnlyFileIsNotReplaced) {
   const auto path = folder / "settings.json";
   const std::string mine = "{\"trigger_limit\": {\"value\": 30}}";
   write_file(path, mine);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
-    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(hand_to_the_unprivileged(dir, folder, path));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);

@@ -58,7 +58,9 @@ TEST_F(AtomicFileTest, AReadOnlyFileIsNotReplaced) {
   ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
   const auto written = replace_file_content(file, "{}");
   EXPECT_FALSE(written.ok());
-  if (!written.ok()) EXPECT_NE(written.error().find("cannot replace"), std::string::npos) << written.error();
+  if (!written.ok()) {
+    EXPECT_NE(written.error().find("cannot replace"), std::string::npos) << written.error();
+  }
   EXPECT_EQ(read(file), "{\"mine\": 1}");
   EXPECT_EQ(entries(), 1u);
   ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));  // so that TearDown can remove it
