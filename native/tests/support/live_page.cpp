@@ -2,14 +2,14 @@
 
 #include <fcntl.h>
 #include <glib-unix.h>
-#include <gtk/gtk.h>
 #include <poll.h>
 #include <unistd.h>
-#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
+
+#include "main_web_view.h"
 
 namespace tessel::test {
 namespace {
@@ -85,13 +85,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 }
 
 void serve() {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* it = windows; it; it = it->next) {
-    if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(it->data)), "tessel") == 0) {
-      server.view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(it->data)));
-    }
-  }
-  g_list_free(windows);
+  server.view = find_main_web_view().view;
   if (!server.view) {
     std::printf("no main window\n");
     std::_Exit(3);
