@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,13 +11,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "eventually.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 extern char** environ;
 
@@ -30,6 +29,8 @@ using test::eventually;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
+using test::hand_to_the_unprivileged;
+using test::run_unprivileged;
 
 constexpr const char* kBurstEnv = "TESSEL_TEST_STORE_BURST_FILE";
 constexpr size_t kPadding = 64 * 1024;
@@ -211,27 +212,6 @@ TEST(SettingsStore, ALinkedFileIsWrittenThroughToItsTarget) {
   EXPECT_EQ(read_file(dir / "dotfiles/tessel-settings.json"), "{\n  \"trigger_limit\": {\n    \"value\": 40\n  }\n}");
   EXPECT_EQ(names_in(dir / "data"), std::vector<std::string>{"settings.json"});
   EXPECT_EQ(names_in(dir / "dotfiles"), std::vector<std::string>{"tessel-settings.json"});
-}
-
-// Runs body in a child process without the power to ignore file modes (as nobody when this
-// test runs as root); its exit code, or -1 when it did not end normally.
-int run_unprivileged(const std::function<int()>& body) {
-  pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-    _exit(body());
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// When the test runs as root: the folder and the file go to nobody, who may pass through the test's folder.
-void hand_to_the_unprivileged(const TempDir& dir, const std::filesystem::path& folder, const std::filesystem::path& file) {
-  if (geteuid() != 0) return;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
-  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
 }
 
 TEST(SettingsStore, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
