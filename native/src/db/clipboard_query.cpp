@@ -33,7 +33,8 @@ bool names_utc_moment(std::string_view bound) {
       digit(n - 2) && digit(n - 1)) {
     return true;
   }
-  if (bound.size() == 3 && (bound[0] | 0x20) == 'n' && (bound[1] | 0x20) == 'o' && (bound[2] | 0x20) == 'w') return true;
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+  if (n == 3 && lower(bound[0]) == 'n' && lower(bound[1]) == 'o' && lower(bound[2]) == 'w') return true;
   return std::ranges::all_of(bound, [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
          std::ranges::count(bound, '.') <= 1 && bound != ".";
 }

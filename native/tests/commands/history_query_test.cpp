@@ -222,10 +222,12 @@ TEST_F(HistoryQuery, BoundsWithoutAZoneAreLocalAndBoundsWithOneAreTakenAtTheirLo
       EXPECT_EQ(contents({{"filter", {{"start_date", bound}, {"end_date", bound}, {"search_query", "near midnight"}}}}),
                 the_day) << zone.tz << " " << bound;
       EXPECT_EQ(contents({{"filter", {{"start_date", bound}, {"search_query", "near midnight"}}}}),
-                (std::vector<std::string>{"near midnight: day after", "near midnight: last second", "near midnight: first second"}))
+                (std::vector<std::string>{"near midnight: day after", "near midnight: last second",
+                                          "near midnight: first second"}))
           << zone.tz << " " << bound;
       EXPECT_EQ(contents({{"filter", {{"end_date", bound}, {"search_query", "near midnight"}}}}),
-                (std::vector<std::string>{"near midnight: last second", "near midnight: first second", "near midnight: night before"}))
+                (std::vector<std::string>{"near midnight: last second", "near midnight: first second",
+                                          "near midnight: night before"}))
           << zone.tz << " " << bound;
     }
   }
