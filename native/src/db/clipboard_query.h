@@ -13,8 +13,9 @@ namespace tessel::db {
 // An absent or empty field imposes no condition.
 struct ClipboardFilter {
   std::optional<std::string> search_query;  // substring of content, ASCII case folded; % and _ are plain characters
-  std::optional<std::string> start_date;    // an instant: its local date is the inclusive lower bound on DATE(updated_at)
-  std::optional<std::string> end_date;      // an instant: its local date is the inclusive upper bound
+  std::optional<std::string> start_date;    // inclusive lower bound on DATE(updated_at): a local date or time, or a
+                                            // UTC moment (Z, an offset, 'now') taken at its local date
+  std::optional<std::string> end_date;      // inclusive upper bound, read the same way
   std::optional<std::string> content_type;  // exact type
 };
 

@@ -1,17 +1,14 @@
 #include "main/run_app.h"
 
-#include <memory>
-
 #include "common/process_end.h"
 #include "main/context_creation_thread.h"
 #include "main/invoke_handler.h"
 #include "main/setup_app.h"
-#include "shell/application.h"
 #include "shell/plugins/facility_plugins.h"
 
 namespace tessel::app {
 
-void run_app() {
+Result<std::unique_ptr<shell::Application>> build_app() {
   shell::Builder builder;
   builder.plugin(std::make_shared<shell::LogPlugin>())
       .plugin(std::make_shared<shell::StorePlugin>())
@@ -20,7 +17,11 @@ void run_app() {
 
   shell::AppContext context = context_creation_thread();
 
-  auto app = builder.build(std::move(context));
+  return builder.build(std::move(context));
+}
+
+void run_app() {
+  auto app = build_app();
   if (!app) abort_with_error_line("error while running tessel application: " + app.error());
   (*app)->run([](shell::Application&, shell::RunEvent) {});
 }

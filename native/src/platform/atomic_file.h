@@ -12,7 +12,8 @@ namespace tessel::platform {
 // Writes bytes to a new file beside path, flushes it to the disk and renames it over path. The
 // folder must exist. A symbolic link is followed: its target gets the content, through a new file
 // in the target's folder, and the link stays. On failure the file is left as it was and the new
-// file is removed.
+// file is removed. A file that takes no writes (its mode, or a read-only attribute) is not
+// replaced: that fails as a write to it would.
 Status<> replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The same, except that when the folder takes no new file but the file itself is writable, the

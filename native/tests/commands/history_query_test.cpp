@@ -50,6 +50,14 @@ class HistoryQuery : public CommandTest {
     exec("UPDATE clipboard SET type = 'image' WHERE content = 'picture'");
   }
 
+  // Rows of content and last-seen time (local), first seen at 10:00 on consecutive days from
+  // `first_seen_month` plus day 1.
+  void insert_last_seen(const std::vector<std::array<std::string, 2>>& rows, const std::string& first_seen_month) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      history().insert(rows[i][0], first_seen_month + "-0" + std::to_string(i + 1) + " 10:00:00", rows[i][1]);
+    }
+  }
+
   // The contents of the replied rows, in reply order; the error text otherwise.
   std::vector<std::string> contents(const json& args) {
     const CommandOutcome outcome = invoke_command("get_clipboard_history", args);
@@ -154,9 +162,7 @@ TEST_F(HistoryQuery, ADateRangeHoldsItsLocalDaysInEveryTimeZone) {
       {"March last second", "2024-03-10 23:59:59"},
       {"March after", "2024-03-11 00:00:00"},
   };
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    history().insert(rows[i][0], "2024-03-0" + std::to_string(i + 1) + " 10:00:00", rows[i][1]);
-  }
+  insert_last_seen(rows, "2024-03");
   struct Zone {
     const char* tz;  // POSIX: the offset is the one to add to local time to get UTC
     const char* start;  // local 10 March 00:00:00.000
@@ -183,6 +189,47 @@ TEST_F(HistoryQuery, ADateRangeHoldsItsLocalDaysInEveryTimeZone) {
     EXPECT_EQ(march({{"end_date", zone.end}}),
               (std::vector<std::string>{"March last second", "March first second", "March before"}))
         << zone.tz;
+  }
+}
+
+// A bound without a zone is a local date or time already; one with Z or an offset is a moment
+// whose local date counts. Rows sit on both sides of local midnight, zones on both sides of UTC.
+TEST_F(HistoryQuery, BoundsWithoutAZoneAreLocalAndBoundsWithOneAreTakenAtTheirLocalDate) {
+  const std::vector<std::array<std::string, 2>> rows = {  // content, updated_at (local)
+      {"near midnight: night before", "2024-03-05 23:59:59"},
+      {"near midnight: first second", "2024-03-06 00:00:00"},
+      {"near midnight: last second", "2024-03-06 23:59:59"},
+      {"near midnight: day after", "2024-03-07 00:00:00"},
+  };
+  insert_last_seen(rows, "2024-02");
+  const std::vector<std::string> the_day = {"near midnight: last second", "near midnight: first second"};
+  struct Zone {
+    const char* tz;
+    std::vector<std::string> zoned_bounds;  // moments on local 6 March, written with an offset or Z
+  };
+  const std::vector<Zone> zones = {
+      {"America/New_York", {"2024-03-06T23:30:00-05:00", "2024-03-06 00:30:00 -05:00", "2024-03-07T04:30:00Z"}},
+      {"Asia/Tokyo", {"2024-03-06T00:30:00+09:00", "2024-03-06T23:30:00+09:00", "2024-03-05T15:30:00.000Z"}},
+      {"UTC", {"2024-03-06T23:30:00+00:00", "2024-03-06T00:00:00z", "2024-03-06T01:30:00+01:00"}},
+  };
+  const std::vector<std::string> bare_bounds = {"2024-03-06", "2024-03-06 00:30:00", "2024-03-06T23:30",
+                                                "2024-03-06 23:59:59.999", "2024-03-06 "};
+  for (const Zone& zone : zones) {
+    ScopedTimeZone tz(zone.tz);
+    std::vector<std::string> bounds = bare_bounds;
+    bounds.insert(bounds.end(), zone.zoned_bounds.begin(), zone.zoned_bounds.end());
+    for (const std::string& bound : bounds) {
+      EXPECT_EQ(contents({{"filter", {{"start_date", bound}, {"end_date", bound}, {"search_query", "near midnight"}}}}),
+                the_day) << zone.tz << " " << bound;
+      EXPECT_EQ(contents({{"filter", {{"start_date", bound}, {"search_query", "near midnight"}}}}),
+                (std::vector<std::string>{"near midnight: day after", "near midnight: last second",
+                                          "near midnight: first second"}))
+          << zone.tz << " " << bound;
+      EXPECT_EQ(contents({{"filter", {{"end_date", bound}, {"search_query", "near midnight"}}}}),
+                (std::vector<std::string>{"near midnight: last second", "near midnight: first second",
+                                          "near midnight: night before"}))
+          << zone.tz << " " << bound;
+    }
   }
 }
 

@@ -1,19 +1,21 @@
-// One run of the real program as a user meets it: texts copied elsewhere show up as cards, a card
+// One run of the program as a user meets it: texts copied elsewhere show up as cards, a card
 // copies its text back, a card is deleted from tessel.db, a negative limit is refused in the page and
 // a new limit reaches settings.json.
-// The window sits at the top left of a display without a window manager, so the page's controls
-// are at fixed points of the 800 x 600 view. Screenshots go to artifacts/end-to-end-screenshots/.
+// The program's application runs in its real window in a child process; the test finds each control
+// by what it says, clicks it with real input where the page shows it, and waits for what the page
+// says. Screenshots go to artifacts/end-to-end-screenshots/.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
+#include <string>
 
-#include "child_process.h"
 #include "db_file.h"
 #include "eventually.h"
+#include "live_page.h"
+#include "main/run_app.h"
 #include "program_environment.h"
+#include "shell/gtk/web_view_settings.h"
 #include "temp_dir.h"
 #include "x11_client.h"
 #include "x_clipboard.h"
@@ -26,49 +28,19 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Points of the page's controls in the window.
-struct Point {
-  int x, y;
-};
-constexpr Point kRefresh{439, 202};
-constexpr Point kFirstCardDelete{445, 393};  // newest entry, left column
-constexpr Point kSecondCardCopy{753, 393};   // next entry, right column
-constexpr Point kDialogDelete{591, 346};
-constexpr Point kSettings{68, 108};
-constexpr Point kLimitInput{500, 243};
-constexpr Point kSave{734, 326};
-
 // How long a step waits for the page to answer an input, or to show what the next step needs.
 constexpr auto kPageAnswer = 20s;
 
-// What the light page shows once it has settled: a point and its colour. The steps below act only
-// on a page that shows what they need; a click that lands while the page is still loading, or while
-// the dialog fades in or out, would be lost.
-struct Mark {
-  Point at;
-  std::uint32_t rgb;
-};
-constexpr Mark kFirstCardReady{{431, 393}, 0xE7000B};   // beside the trash icon of the first card
-constexpr Mark kSecondCardReady{{695, 393}, 0xE7000B};  // and of the second
-constexpr Mark kDialogOpen{{560, 346}, 0xE91923};       // the dialog's Delete, fully faded in
-constexpr Mark kSidebarDimmed{{20, 580}, 0x7D7D7D};     // under the dialog's overlay
-constexpr Mark kSidebarClear{{20, 580}, 0xFAFAFA};
-constexpr Mark kSettingsDivider{{400, 293}, 0xE5E5E5};  // the settings card, once the limit arrived
-constexpr Mark kSaveBorder{{703, 326}, 0xE5E5E5};
-constexpr Mark kLimitRefused{{500, 225}, 0xE7000B};  // the limit field's border, marked invalid
-
-bool shows(X11Client& client, XWindowId window, std::initializer_list<Mark> marks) {
-  for (const Mark& mark : marks) {
-    const auto rgb = client.pixel(window, mark.at.x, mark.at.y);
-    if (!rgb) return false;
-    for (int shift : {0, 8, 16}) {
-      const int got = static_cast<int>((*rgb >> shift) & 0xFF);
-      const int want = static_cast<int>((mark.rgb >> shift) & 0xFF);
-      if (std::abs(got - want) > 6) return false;
-    }
-  }
-  return true;
+// The page's controls, by what they say.
+std::string card_button(const char* action, const std::string& text) {
+  return element_named("[data-slot=clipboard-item] button", std::string(action) + " \"" + text + "\"");
 }
+const std::string kRefresh = element_named("button", "Refresh");
+const std::string kDialog = "document.querySelector('[role=alertdialog]')";
+const std::string kDialogDelete = element_named("[role=alertdialog] button", "Delete");
+const std::string kSettings = element_named("[data-slot=sidebar-menu-button]", "Settings");
+const std::string kLimitField = "document.getElementById('trigger_limit')";
+const std::string kSave = element_named("button", "Save");
 
 const fs::path kScreenshots = fs::path(TESSEL_SOURCE_DIR) / "artifacts/end-to-end-screenshots";
 
@@ -80,7 +52,12 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   const fs::path settings = data / "settings.json";
 
   put_on_x_clipboard(display, "alpha, copied before start");
-  ChildProcess program({TESSEL_BINARY}, program_environment(dir, x), dir / "output.txt");
+  LivePage page(
+      [] {
+        shell::gtk::set_web_process_environment();
+        return app::build_app();
+      },
+      program_environment(dir, x), dir / "output.txt");
   X11Client client(display);
   auto window = client.wait_for_window("tessel", 60s);
   ASSERT_TRUE(window) << read_file(dir / "output.txt");
@@ -103,34 +80,45 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
     ASSERT_TRUE(eventually([&] { return count() == entries; }, 10s));
   }
 
-  auto settled = [&](std::initializer_list<Mark> marks) {
-    return eventually([&] { return shows(client, *window, marks); }, kPageAnswer, 50ms);
+  const auto click = [&](const std::string& control, const char* what) {
+    const auto at = page.control(control, kPageAnswer);
+    if (!at) {
+      ADD_FAILURE() << what << " did not show: " << page.last_error();
+      return false;
+    }
+    click_at(display, at->x, at->y);
+    return true;
   };
-  ASSERT_TRUE(settled({kFirstCardReady})) << "the history view did not show";
+  ASSERT_TRUE(page.control(card_button("Copy", "alpha, copied before start"), kPageAnswer))
+      << "the history view did not show: " << page.last_error();
 
-  // After a refresh, Copy on the second card (beta) puts its text on the X clipboard.
-  click_at(display, kRefresh.x, kRefresh.y);
-  ASSERT_TRUE(settled({kSecondCardReady})) << "the refresh did not show the second card";
-  click_at(display, kSecondCardCopy.x, kSecondCardCopy.y);
+  // After a refresh, Copy on beta's card puts its text on the X clipboard.
+  ASSERT_TRUE(click(kRefresh, "Refresh"));
+  ASSERT_TRUE(click(card_button("Copy", "beta, copied while running"), "the refreshed card of beta"));
   EXPECT_TRUE(eventually([&] { return x_clipboard_text(display) == "beta, copied while running"; }, kPageAnswer))
       << x_clipboard_text(display);
+  EXPECT_TRUE(page.shows("document.body.textContent.includes('Copied to clipboard!')", kPageAnswer));
   save_screenshot(display, kScreenshots / "history.png", 800, 600);
 
-  // At once Delete on the first card (gamma), confirmed in the dialog, removes its row.
+  // Delete on gamma's card, confirmed in the dialog, removes its row and its card.
   const std::int64_t gamma = db.scalar("SELECT id FROM clipboard WHERE content = 'gamma, copied while running'");
-  click_at(display, kFirstCardDelete.x, kFirstCardDelete.y);
-  ASSERT_TRUE(settled({kDialogOpen, kSidebarDimmed})) << "the confirmation dialog did not open";
+  ASSERT_TRUE(click(card_button("Delete", "gamma, copied while running"), "gamma's Delete"));
+  ASSERT_TRUE(page.control(kDialogDelete, kPageAnswer)) << "the confirmation dialog did not open";
   save_screenshot(display, kScreenshots / "delete-dialog.png", 800, 600);
-  click_at(display, kDialogDelete.x, kDialogDelete.y);
+  ASSERT_TRUE(click(kDialogDelete, "the dialog's Delete"));
   EXPECT_TRUE(eventually(
       [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; },
       kPageAnswer));
   EXPECT_EQ(count(), 2);
-  ASSERT_TRUE(settled({kSidebarClear})) << "the dialog did not close";
+  ASSERT_TRUE(page.shows("!" + kDialog + " && !(" + card_button("Delete", "gamma, copied while running") + ")",
+                         kPageAnswer))
+      << "the dialog or gamma's card stayed";
 
   // A saved limit reaches settings.json and the trigger.
-  click_at(display, kSettings.x, kSettings.y);
-  ASSERT_TRUE(settled({kSettingsDivider, kSaveBorder})) << "the settings view did not show";
+  ASSERT_TRUE(click(kSettings, "Settings"));
+  ASSERT_TRUE(page.shows(kLimitField + "?.value === '100'", kPageAnswer)) << "the stored limit did not show";
+  const auto field = page.control(kLimitField, kPageAnswer);
+  ASSERT_TRUE(field) << page.last_error();
   // The field's text, once selected, is on the PRIMARY selection: when that holds what the field
   // should, the page has handled every click and key before the one that selected it.
   const auto selects = [&](const std::string& text) {
@@ -138,7 +126,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   };
   const auto select_the_limit = [&] {
     put_on_x_clipboard(display, "nothing selected", XSelection::Primary);
-    click_at(display, kLimitInput.x, kLimitInput.y, 3);
+    click_at(display, field->x, field->y, 3);
   };
   // A negative typed key by key is refused in the page: nothing reaches settings.json or the trigger.
   const std::string stored = read_file(settings);
@@ -148,8 +136,9 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   type_text(display, "5");
   press_keys(display, "ctrl+a");
   ASSERT_TRUE(selects("-5")) << "the typed keys did not reach the field";
-  click_at(display, kSave.x, kSave.y);
-  ASSERT_TRUE(settled({kLimitRefused})) << "the limit field was not marked invalid";
+  ASSERT_TRUE(click(kSave, "Save"));
+  ASSERT_TRUE(page.shows(kLimitField + ".getAttribute('aria-invalid') === 'true'", kPageAnswer))
+      << "the limit field was not marked invalid";
   save_screenshot(display, kScreenshots / "settings-refused.png", 800, 600);
   EXPECT_EQ(read_file(settings), stored);
   EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 100;"),
@@ -160,15 +149,16 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   type_text(display, "250");
   press_keys(display, "ctrl+a");
   ASSERT_TRUE(selects("250")) << "the typed keys did not reach the field";
-  click_at(display, kSave.x, kSave.y);
+  ASSERT_TRUE(click(kSave, "Save"));
   EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, kPageAnswer))
       << read_file(settings);
   EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 250;"),
             std::string::npos);
+  EXPECT_TRUE(page.shows("!" + kLimitField + ".hasAttribute('aria-invalid')", kPageAnswer));
   save_screenshot(display, kScreenshots / "settings-saved.png", 800, 600);
 
   client.request_close(*window);
-  EXPECT_EQ(program.wait(30s), std::optional<int>(0)) << read_file(dir / "output.txt");
+  EXPECT_EQ(page.process().wait(30s), std::optional<int>(0)) << read_file(dir / "output.txt");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,13 +11,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "eventually.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 extern char** environ;
 
@@ -30,6 +29,8 @@ using test::eventually;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
+using test::hand_to_the_unprivileged;
+using test::run_unprivileged;
 
 constexpr const char* kBurstEnv = "TESSEL_TEST_STORE_BURST_FILE";
 constexpr size_t kPadding = 64 * 1024;
@@ -213,30 +214,13 @@ TEST(SettingsStore, ALinkedFileIsWrittenThroughToItsTarget) {
   EXPECT_EQ(names_in(dir / "dotfiles"), std::vector<std::string>{"tessel-settings.json"});
 }
 
-// Runs body in a child process without the power to ignore file modes (as nobody when this
-// test runs as root); its exit code, or -1 when it did not end normally.
-int run_unprivileged(const std::function<int()>& body) {
-  pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-    _exit(body());
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST(SettingsStore, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
   TempDir dir;
   const auto folder = dir / "locked";
   std::filesystem::create_directories(folder);
   const auto path = folder / "settings.json";
   write_file(path, "{\n  \"trigger_limit\": {\n    \"value\": 1000\n  },\n  \"mine\": \"a long hand-written entry\"\n}");
-  if (geteuid() == 0) {
-    ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
-    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(hand_to_the_unprivileged(dir, folder, path));
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);  // no new file in it, not even for its owner
   struct stat before {};
@@ -266,11 +250,43 @@ TEST(SettingsStore, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) 
     if (!store) return 1;
     (*store)->set("trigger_limit", {{"value", 7}});
     auto written = (*store)->save();
-    return !written && written.error().find("cannot create") != std::string::npos ? 2 : 0;
+    return !written && written.error().find("cannot replace") != std::string::npos ? 2 : 0;
   });
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(refused, 2);
   EXPECT_NE(read_file(path).find("\"value\": 100"), std::string::npos);
+}
+
+// A file made read-only in a folder that takes new files stays as it is: the save fails as a
+// write to the file would, and leaves no new file beside it.
+TEST(SettingsStore, AReadOnlyFileIsNotReplaced) {
+  TempDir dir;
+  const auto folder = dir / "data";
+  std::filesystem::create_directories(folder);
+  const auto path = folder / "settings.json";
+  const std::string mine = "{\"trigger_limit\": {\"value\": 30}}";
+  write_file(path, mine);
+  ASSERT_NO_FATAL_FAILURE(hand_to_the_unprivileged(dir, folder, path));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+  // 0: refused with the reason, 1: open failed, 2: saved, 3: refused for another reason.
+  const int outcome = run_unprivileged([&] {
+    auto store = open_settings_store(path);
+    if (!store) return 1;
+    (*store)->set("trigger_limit", {{"value", 100}});
+    auto written = (*store)->save();
+    if (written) return 2;
+    return written.error() == "cannot replace " + path.string() + ": Permission denied" ? 0 : 3;
+  });
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(read_file(path), mine);
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"settings.json"});
 }
 
 TEST(SettingsStore, UnknownMembersSurviveInTheirOrder) {

@@ -27,6 +27,9 @@ class ProgramRun {
   // Starts the program in the test's folder, standard output and standard error in files of their
   // own. `overrides` ("NAME=VALUE", an empty VALUE included) change its environment.
   void start(const std::vector<std::string>& overrides = {});
+  // The same, as a user whom file modes bind: nobody when the test runs as root, after the test's
+  // home has been handed to that user.
+  void start_bound_by_file_modes(const std::vector<std::string>& overrides = {});
   // Asks the window to close and waits for the exit code.
   std::optional<int> close();
   std::optional<int> wait(std::chrono::milliseconds timeout) { return program_->wait(timeout); }
@@ -37,6 +40,8 @@ class ProgramRun {
   std::optional<int> stored_limit() const;
 
  private:
+  void launch(const std::vector<std::string>& launcher, const std::vector<std::string>& overrides);
+
   Xvfb x_;
   TempDir dir_;
   std::unique_ptr<ChildProcess> program_;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "db/trigger_limit.h"
 #include "db_file.h"
 #include "eventually.h"
@@ -262,11 +264,79 @@ TEST(XdgFolders, EmptyOrRelativeValuesFallBackToHome) {
     EXPECT_TRUE(fs::is_regular_file(home / ".local/state/com.tessel.dev/logs/tessel.log"));
     // The web view makes its cache folder once it loads the page.
     EXPECT_TRUE(eventually([&] { return fs::is_directory(home / ".cache/com.tessel.dev"); }, 30s));
+    // The graphics driver's shader cache goes inside it too, not beside it.
+    EXPECT_TRUE(eventually([&] { return fs::is_directory(home / ".cache/com.tessel.dev/mesa_shader_cache"); }, 30s));
     EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
-    // (Libraries below the web view may use a relative cache folder as it stands.)
-    EXPECT_FALSE(fs::exists(run.dir() / "relative/com.tessel.dev"));
-    EXPECT_FALSE(fs::exists(run.dir() / "com.tessel.dev"));
+    EXPECT_EQ(entries(home / ".cache"), std::set<std::string>{"com.tessel.dev"});
+    EXPECT_EQ(entries(run.dir().path()), (std::set<std::string>{"home", "other-home", "stderr.txt", "stdout.txt"}));
   }
+}
+
+// A folder name that is not UTF-8, which WebKitGTK cannot take: the rest of the program uses it, the
+// web view keeps no data in this run and says so, and nothing lands in the working folder.
+TEST(XdgFolders, ANameThatIsNotUtf8KeepsTheWebViewOutOfTheWorkingFolder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> overrides;  // relative to the test's folder
+    const char* unusable;                // the folder named on standard error
+    const char* data;                    // where tessel.db goes
+  };
+  const std::vector<Case> cases = {
+      {"home", {"HOME=h\xFF", "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_CACHE_HOME="},
+       "h\xEF\xBF\xBD/.local/state/com.tessel.dev", "h\xFF/.local/share/com.tessel.dev"},
+      {"state folder", {"XDG_STATE_HOME=state-\xC3\x28"}, "state-\xEF\xBF\xBD(/com.tessel.dev",
+       "home/.local/share/com.tessel.dev"},
+      {"cache folder", {"XDG_CACHE_HOME=cache-\xED\xA0\x80"},
+       "cache-\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD/com.tessel.dev", "home/.local/share/com.tessel.dev"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run;
+    const std::string root = run.dir().path().string() + "/";
+    std::vector<std::string> overrides;
+    for (const std::string& o : c.overrides) {
+      const std::size_t eq = o.find('=');
+      overrides.push_back(eq + 1 == o.size() ? o : o.substr(0, eq + 1) + root + o.substr(eq + 1));
+    }
+    run.start(overrides);
+    const std::string line = "The web view keeps no data in this run: WebKitGTK cannot use the folder " + root +
+                             c.unusable + ", whose name is not UTF-8\n";
+    ASSERT_TRUE(eventually([&] { return run.err().find(line) != std::string::npos; }, 60s)) << run.err();
+    ASSERT_TRUE(eventually([&] { return fs::exists(run.dir() / c.data / "settings.json"); }, 60s)) << run.err();
+    EXPECT_TRUE(fs::is_regular_file(run.dir() / c.data / "tessel.db"));
+    EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
+    for (const char* name : {"WebKitCache", "tessel", "storage", "mediakeys", "mesa_shader_cache", "com.tessel.dev"}) {
+      EXPECT_FALSE(fs::exists(run.dir() / name)) << name;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(run.dir().path())) {
+      EXPECT_NE(entry.path().filename(), "WebKitCache") << entry.path();
+      EXPECT_NE(entry.path().filename(), "storage") << entry.path();
+    }
+  }
+}
+
+// A settings file the user made read-only stays as it is across a start and an exit, as a write
+// to it would fail; the program runs on.
+TEST(SettingsFile, OneMadeReadOnlyIsLeftAsItIs) {
+  ProgramRun run;
+  const fs::path settings = run.data_dir() / "settings.json";
+  fs::create_directories(run.data_dir());
+  const std::string mine = "{\"trigger_limit\": {\"value\": 30}, \"mine\": true}";
+  write_file(settings, mine);
+  fs::permissions(settings, fs::perms(0444));
+  struct stat before {};
+  ASSERT_EQ(stat(settings.c_str(), &before), 0);
+
+  run.start_bound_by_file_modes();
+  ASSERT_TRUE(eventually([&] { return fs::is_regular_file(run.data_dir() / "tessel.db"); }, 60s)) << run.err();
+  EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();  // the exit saves every store once more
+
+  EXPECT_EQ(read_file(settings), mine);
+  struct stat after {};
+  ASSERT_EQ(stat(settings.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(entries(run.data_dir()), (std::set<std::string>{"settings.json", "tessel.db"}));
 }
 
 // The database step on its own, in a child process: its line for a data folder it cannot create.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "child_process.h"
+#include "main_web_view.h"
 #include "program_environment.h"
 #include "shell/generate_context.h"
 #include "xvfb.h"
@@ -81,14 +82,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }
 
 void drive(Driver* d) {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* it = windows; it; it = it->next) {
-    if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(it->data)), "tessel") == 0) {
-      d->window = GTK_WIDGET(it->data);
-      d->view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(it->data)));
-    }
-  }
-  g_list_free(windows);
+  const MainWebView main = find_main_web_view();
+  d->window = main.window;
+  d->view = main.view;
   if (!d->view) {
     std::printf("no main window\n");
     std::_Exit(3);

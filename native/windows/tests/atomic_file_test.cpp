@@ -50,6 +50,22 @@ TEST_F(AtomicFileTest, MissingFolderFailsAndCreatesNothing) {
   EXPECT_EQ(entries(), 0u);
 }
 
+// A read-only file stays as it is: the replacement fails as a write to it would, and leaves no
+// new file beside it.
+TEST_F(AtomicFileTest, AReadOnlyFileIsNotReplaced) {
+  const auto file = dir_ / "settings.json";
+  ASSERT_TRUE(replace_file_atomically(file, "{\"mine\": 1}").ok());
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  const auto written = replace_file_content(file, "{}");
+  EXPECT_FALSE(written.ok());
+  if (!written.ok()) {
+    EXPECT_NE(written.error().find("cannot replace"), std::string::npos) << written.error();
+  }
+  EXPECT_EQ(read(file), "{\"mine\": 1}");
+  EXPECT_EQ(entries(), 1u);
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));  // so that TearDown can remove it
+}
+
 }  // namespace
 }  // namespace tessel::platform
 

@@ -64,6 +64,10 @@ struct Replaced {
 };
 
 Replaced replace_through_temporary(const std::filesystem::path& target, std::string_view bytes) {
+  // The rename would replace a file that takes no writes, which a write to it refuses.
+  if (::access(target.c_str(), W_OK) != 0 && errno == EACCES) {
+    return {fail(error_text("cannot replace", target, EACCES)), false};
+  }
   const std::filesystem::path temp = temporary_beside(target);
   // The umask applies to a new file; an existing file keeps its mode.
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

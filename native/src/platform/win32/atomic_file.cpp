@@ -24,6 +24,11 @@ Status<> replace_file_atomically(const std::filesystem::path& path, std::string_
   std::filesystem::path temp = path;
   temp += L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
 
+  // MoveFileEx refuses a read-only file; refuse it before a new file is made.
+  if (const DWORD attributes = GetFileAttributesW(path.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return fail(error_text("cannot replace", path, ERROR_ACCESS_DENIED));
+  }
   HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return fail(error_text("cannot create", temp, GetLastError()));
   auto abandon = [&](const char* what) {

@@ -1,8 +1,11 @@
 #include "shell/gtk/web_context.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/known_folders.h"
+#include "platform/path_text.h"
+#include "platform/utf.h"
 #include "shell/app_origin.h"
 #include "shell/gtk/web_view_settings.h"
 #include "shell/log.h"
@@ -53,6 +56,15 @@ WebKitWebsiteDataManager* create_data_manager(const AppContext& context) {
   // The profile (local storage) beside the logs; the caches where the user's caches go.
   const std::string data_dir = (*data / context.config.identifier).string();
   const std::string cache_dir = (*cache / context.config.identifier).string();
+  // WebKit keeps paths as Unicode text: one whose bytes are not UTF-8 reaches it as an empty path,
+  // and its folders would then land in the working folder.
+  for (const std::string& dir : {data_dir, cache_dir}) {
+    if (platform::is_valid_utf8(dir)) continue;
+    const std::string line = "The web view keeps no data in this run: WebKitGTK cannot use the folder " +
+                             platform::path_text(dir) + ", whose name is not UTF-8\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return webkit_website_data_manager_new_ephemeral();
+  }
   return webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory",
                                          cache_dir.c_str(), nullptr);
 }

@@ -1,6 +1,12 @@
 #include "shell/gtk/web_view_settings.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/known_folders.h"
+#include "shell/app_data_dir.h"
 
 namespace tessel::shell::gtk {
 
@@ -18,6 +24,26 @@ void set_web_process_environment() {
   // The page's script runs briefly, at load and on each action: the interpreter alone serves it,
   // and without the JIT compilers the web process holds about 8 MiB less.
   setenv("JSC_useJIT", "0", 0);
+  // An empty or relative XDG folder counts as unset here; without it GLib, Mesa and the web
+  // processes would make their folders relative to the working folder.
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    if (const char* value = std::getenv(name); value && value[0] != '/') unsetenv(name);
+  }
+  // Mesa keeps its shader cache in $XDG_CACHE_HOME itself (or in the working folder when that is
+  // relative); it belongs in the program's own cache folder, or nowhere when there is none.
+  // A folder the user chose under either name stays.
+  if (std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DIR")) return;
+  if (const auto cache = platform::cache_folder()) {
+    const std::filesystem::path folder = *cache / kAppIdentifier;
+    const std::string dir = folder.string();
+    std::error_code ignored;  // Mesa makes only the last folder; without it, it caches nothing
+    std::filesystem::create_directories(folder, ignored);
+    setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 0);
+    setenv("MESA_GLSL_CACHE_DIR", dir.c_str(), 0);
+  } else {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    setenv("MESA_GLSL_CACHE_DISABLE", "true", 0);
+  }
 }
 
 WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data) {

@@ -6,8 +6,9 @@
 
 namespace tessel::shell::gtk {
 
-// Web processes take their JavaScript engine's options from the environment they start with:
-// this sets them, leaving a value already set alone. Call it first in main, before any thread
+// Web processes take their JavaScript engine's and their graphics driver's options from the
+// environment they start with: this sets them (the driver's shader cache goes into the program's
+// cache folder), leaving a value already set alone. Call it first in main, before any thread
 // starts (the environment is not safe to change while another thread reads it).
 void set_web_process_environment();
 
