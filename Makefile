@@ -5,7 +5,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps page configure native program run test test-native test-page test-tsan test-asan test-fuzz fuzz \
+.PHONY: FORCE all deps page configure native program run test test-native test-page test-tsan test-asan test-fuzz fuzz \
   test-windows bench clean
 
 all: native
@@ -21,8 +21,15 @@ page: out/index.html
 out/index.html: $(PAGE_SOURCES) | deps
 	npm run build || { rm -f $@; exit 1; }
 
-configure: page
+# CMake configures only for a new build folder or other CMAKE_FLAGS (the flags file changes only
+# with them); after that, ninja configures again by itself when a CMake file changes.
+configure: page $(BUILD)/build.ninja
+$(BUILD)/build.ninja: $(BUILD)/cmake-flags | page
 	cmake -S native -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+$(BUILD)/cmake-flags: FORCE
+	@mkdir -p $(BUILD)
+	@printf '%s\n' '$(CMAKE_FLAGS)' | cmp -s - $@ || printf '%s\n' '$(CMAKE_FLAGS)' > $@
+FORCE:
 
 # Everything: the program, the tests, the benchmarks.
 native: configure
@@ -35,16 +42,15 @@ program: configure
 run: program
 	scripts/with-display $(BUILD)/tessel
 
+# Every suite (scripts/run-tests names them), or one at a time.
 test: native test-tsan test-asan test-fuzz
-	scripts/run-tests $(BUILD)
+	JOBS=$(JOBS) scripts/run-tests $(BUILD)
 
-# One suite at a time: the native tests (ctest), or the page's (vitest, then the built page in chromium).
 test-native: native
-	scripts/with-display ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) scripts/run-tests $(BUILD) native
 
 test-page: page
-	npx vitest run
-	node --test --test-concurrency=1 tests/page/browser/page.test.mjs
+	scripts/run-tests $(BUILD) page
 
 # The stress tests built with ThreadSanitizer in a build of their own.
 TSAN_BUILD ?= build-tsan
@@ -69,7 +75,7 @@ test-fuzz: page
 
 # The Win32 back ends cross-compiled and run under wine (also part of `make test`).
 test-windows: deps
-	JOBS=$(JOBS) scripts/test-windows $(BUILD)
+	JOBS=$(JOBS) scripts/run-tests $(BUILD) windows
 
 bench: native
 	scripts/with-display scripts/run-benchmarks $(BUILD)

@@ -24,6 +24,9 @@ export interface SettingConfig {
 }
 
 export const TRIGGER_LIMIT_ID = "trigger_limit";
+// The bounds of the entry limit the program accepts.
+const TRIGGER_LIMIT_MIN = 1;
+const TRIGGER_LIMIT_MAX = 1000;
 
 export const SETTINGS: readonly SettingConfig[] = [
   {
@@ -36,10 +39,10 @@ export const SETTINGS: readonly SettingConfig[] = [
     defaultValue: 100,
     isReadOnly: false,
     validation: {
-      min: 1,
-      max: 1000,
+      min: TRIGGER_LIMIT_MIN,
+      max: TRIGGER_LIMIT_MAX,
       required: true,
-      message: "Please enter a number between 1 and 1000",
+      message: `Please enter a number between ${TRIGGER_LIMIT_MIN} and ${TRIGGER_LIMIT_MAX}`,
     },
   },
 ];
@@ -79,8 +82,8 @@ export function isInvalidValue(config: SettingConfig, value: SettingValue): bool
   return length < v.minLength || length > v.maxLength;
 }
 
-/** Bounds for the limit: those of the loaded entry, else 1 and 1000. */
+/** Bounds for the limit: those of the loaded entry, else the program's. */
 export function triggerLimitBounds(settings: readonly SettingConfig[]): { min: number; max: number } {
   const entry = settings.find((s) => s.id === TRIGGER_LIMIT_ID);
-  return { min: entry?.validation?.min ?? 1, max: entry?.validation?.max ?? 1000 };
+  return { min: entry?.validation?.min ?? TRIGGER_LIMIT_MIN, max: entry?.validation?.max ?? TRIGGER_LIMIT_MAX };
 }

@@ -1,8 +1,8 @@
 // get_clipboard_history over 1000 rows along the page's real reply path (invoke_handler with the
 // date filter the page always sends, the query, the reply text and the bridge's answer) against
-// two bare sqlite3 step loops writing the same answer text: one growing its text as it goes, one
-// writing into a buffer reserved beforehand. And how many file writes a burst of 1000
-// update_trigger_limit calls causes.
+// two bare sqlite3 step loops writing the same answer text with the program's JSON string writer:
+// one growing its text as it goes, one writing into a buffer reserved beforehand. And how many
+// file writes a burst of 1000 update_trigger_limit calls causes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,6 +24,7 @@
 #include "db/clipboard_query.h"
 #include "db/db_pool.h"
 #include "history_db.h"
+#include "main/json_string.h"
 #include "scoped_env.h"
 #include "shell/app_data_dir.h"
 #include "shell/bridge_message.h"
@@ -87,32 +88,6 @@ std::string through_the_bridge(bool search) {
   return tessel::shell::bridge_reply_json(std::move(*outcome.reply));
 }
 
-void append_json_string(std::string& out, const unsigned char* text, int size) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  for (int i = 0; i < size; ++i) {
-    const unsigned char c = text[i];
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 // How the bare loop writes its text: growing it as it goes, into a buffer reserved beforehand,
 // or through one JSON value.
 enum class Writer { growing, reserved, json_value };
@@ -148,6 +123,10 @@ class BareQuery {
     static constexpr const char* keys[] = {",\"content\":", ",\"content_type\":", ",\"created_at\":",
                                            ",\"updated_at\":"};
     if (writer_ == Writer::growing) buffer_ = std::string();
+    const auto text = [&](int column) {
+      return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+                              static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    };
     std::string& out = buffer_;
     out.clear();
     out += "{\"ok\":true,\"value\":[";
@@ -156,10 +135,10 @@ class BareQuery {
       if (!first) out += ',';
       first = false;
       out += "{\"id\":";
-      out += std::to_string(sqlite3_column_int64(stmt_, 0));
+      tessel::app::append_json_integer(out, sqlite3_column_int64(stmt_, 0));
       for (int column = 1; column <= 4; ++column) {
         out += keys[column - 1];
-        append_json_string(out, sqlite3_column_text(stmt_, column), sqlite3_column_bytes(stmt_, column));
+        tessel::app::append_json_string(out, text(column));
       }
       out += '}';
     }

@@ -20,11 +20,12 @@ std::string trigger_definition(std::int32_t limit) {
          "        END;";
 }
 
-DbStatus set_trigger_limit(std::int32_t limit, const std::function<DbStatus()>& between) {
+DbStatus recreate_limit_trigger(std::int32_t limit, const std::function<DbStatus()>& between) {
   auto pool = get_db_pool();
   if (!pool) return fail(std::move(pool.error()));
   if (limit < kMinTriggerLimit || limit > kMaxTriggerLimit) {
-    return fail(DbError::configuration("Trigger limit must be between 1 and 1000"));
+    return fail(DbError::configuration("Trigger limit must be between " + std::to_string(kMinTriggerLimit) + " and " +
+                                       std::to_string(kMaxTriggerLimit)));
   }
   return (*pool)->transaction([&](Connection& connection) -> DbStatus {
     if (auto dropped = connection.execute("DROP TRIGGER IF EXISTS cleanup_old_clipboard"); !dropped) {
@@ -54,7 +55,7 @@ std::optional<std::int32_t> limit_in_trigger_sql(std::string_view sql) {
   return *limit;
 }
 
-DbResult<std::int32_t> read_limit_in_force() {
+DbResult<std::int32_t> read_limit_in_trigger() {
   auto pool = get_db_pool();
   if (!pool) return fail(std::move(pool.error()));
   auto row = (*pool)->fetch_optional(
@@ -84,7 +85,7 @@ Result<std::int32_t> parse_i32(std::string_view text) {
   return static_cast<std::int32_t>(n);
 }
 
-DbResult<std::int32_t> read_trigger_limit() {
+DbResult<std::int32_t> read_limit_in_settings_table() {
   auto pool = get_db_pool();
   if (!pool) return fail(std::move(pool.error()));
   auto row = (*pool)->fetch_one("SELECT value FROM settings WHERE key = 'trigger_limit'");

@@ -15,6 +15,7 @@ std::string describe_json_value(const nlohmann::json& value);
 std::string shortest_float_text(double value);
 
 // A text quoted with escapes for quotes, backslashes and control characters: "a\"b\n".
+// The form the error messages show (\0, \u{1f}, \u{7f}), not a JSON string.
 std::string quoted_text(const std::string& text);
 
 }  // namespace tessel::app

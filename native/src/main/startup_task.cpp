@@ -49,7 +49,7 @@ Status<> init_settings_store() {
   auto store = shell::open_settings_store(*dir / shell::kSettingsFileName);
   if (!store) return fail(std::move(store).error());
   // The trigger holds the limit in force; the store's copy is what the page shows.
-  auto limit = db::read_limit_in_force();
+  auto limit = db::read_limit_in_trigger();
   if (!limit) return fail(limit.error().text());
   store_set_trigger_limit(**store, {{"value", *limit}});
   return ok_unit;

@@ -22,11 +22,11 @@ void store_set_trigger_limit(shell::SettingsStore& store, shell::SettingsEntries
   store.set(kTriggerLimitKey, std::move(value));  // schedules the debounced save
 }
 
-db::DbStatus set_trigger_limit(std::int32_t limit) {
+db::DbStatus set_limit_in_trigger_and_store(std::int32_t limit) {
   std::shared_ptr<shell::SettingsStore> store;
   std::optional<shell::SettingsEntries> previous;
   const shell::SettingsEntries written = {{"value", limit}};
-  db::DbStatus changed = db::set_trigger_limit(limit, [&]() -> db::DbStatus {
+  db::DbStatus changed = db::recreate_limit_trigger(limit, [&]() -> db::DbStatus {
     auto opened = open_app_settings_store();
     if (!opened) return fail(std::move(opened.error()));
     store = std::move(*opened);
@@ -46,7 +46,7 @@ db::DbStatus set_trigger_limit(std::int32_t limit) {
   return changed;
 }
 
-db::DbResult<std::int32_t> read_trigger_limit_from_store() {
+db::DbResult<std::int32_t> read_limit_in_settings_store() {
   auto store = open_app_settings_store();
   if (!store) return fail(std::move(store.error()));
   const auto entry = (*store)->get(kTriggerLimitKey);

@@ -44,6 +44,7 @@ struct AppConfig {
   std::string version;
   std::string identifier;
   std::vector<MainWindowConfig> windows;
+  // Kept for the configuration's shape; nothing reads these five.
   std::optional<std::string> csp;  // none
   bool with_global_script_interface = false;
   std::string dev_url;

@@ -1,8 +1,26 @@
 #include "shell/bridge_message.h"
 
+#include <algorithm>
+#include <array>
+
 #include "shell/json_text.h"
 
 namespace tessel::shell {
+namespace {
+
+// The texts one after the other, joined at compile time.
+template <const std::string_view&... Parts>
+struct Joined {
+  static constexpr auto chars = [] {
+    std::array<char, (Parts.size() + ...)> joined{};
+    auto next = joined.begin();
+    ((next = std::copy(Parts.begin(), Parts.end(), next)), ...);
+    return joined;
+  }();
+  static constexpr std::string_view text{chars.data(), chars.size()};
+};
+
+}  // namespace
 
 // The page's half, in the page's own script world: invoke() hands the message to the bridge's world
 // through an event on the document, which only this document's scripts can reach, and waits for
@@ -46,9 +64,9 @@ std::string_view bridge_page_script() {
 }
 
 // The bridge's half, in its own script world, the only world that sees the message handler.
-std::string_view bridge_world_script() {
-  static constexpr std::string_view script = R"js((() => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessel_ipc;
+constexpr std::string_view kWorldScriptHead = R"js((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.)js";
+constexpr std::string_view kWorldScriptTail = R"js(;
   if (!handler) return;
   document.addEventListener("tessel-ipc-call", (event) => {
     const detail = String(event.detail);
@@ -61,7 +79,9 @@ std::string_view bridge_world_script() {
   });
 })();
 )js";
-  return script;
+
+std::string_view bridge_world_script() {
+  return Joined<kWorldScriptHead, kBridgeHandlerName, kWorldScriptTail>::text;
 }
 
 Result<CommandCall> parse_bridge_message(std::string_view message) {

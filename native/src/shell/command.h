@@ -15,6 +15,7 @@ namespace tessel::shell {
 struct CommandCall {
   std::string name;
   nlohmann::json args = nlohmann::json::object();  // the call's argument object
+  // Kept for the call's shape; the bridge never sets it (its messages are JSON text).
   bool bytes_payload = false;                      // the call carried a raw byte body instead
   std::string origin;                              // origin of the calling page, e.g. "tessel://localhost"
   std::string window_label;                        // "main"

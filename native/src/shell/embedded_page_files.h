@@ -32,7 +32,8 @@ class EmbeddedPageFiles {
   std::optional<std::vector<std::uint8_t>> get(const PageFileKey& key) const;
   // Every key with its compressed block, in slot order.
   std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> iter() const;
-  // The global script hashes followed by the given page's own.
+  // The global script hashes followed by the given page's own. Kept for the page files' shape;
+  // the program sets no content security policy, so only tests read them.
   std::vector<ScriptHash> script_hashes(const PageFileKey& html_page) const;
 
  private:

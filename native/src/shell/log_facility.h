@@ -26,10 +26,12 @@ struct LogTarget {
 };
 
 // What to do with a log file over the size limit.
+// Kept for the settings' shape: the one way there is.
 enum class OversizedLogFile {
   KeepOne,  // delete it and start a new one; no older file survives
 };
 
+// Kept for the settings' shape: the one zone there is.
 enum class LogTimeZone { Utc };
 
 struct LogSettings {

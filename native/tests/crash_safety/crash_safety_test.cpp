@@ -59,7 +59,7 @@ TEST(CrashSafety, ChildRecordsUntilKilled) {
     const std::string content = "run " + run + " text " + std::to_string(i);
     if (db::add_clipboard_entry(content, "text")) report(out, "ack " + content);
     // Never below what the test inserts, so the trigger removes nothing.
-    if (!app::set_trigger_limit(i % 2 ? 999 : 1000)) std::_Exit(5);
+    if (!app::set_limit_in_trigger_and_store(i % 2 ? 999 : 1000)) std::_Exit(5);
     if (!(*store)->save()) std::_Exit(6);
   }
 }

@@ -21,8 +21,8 @@ Xvfb::Xvfb(const std::string& screen) {
     if (getppid() != parent) _exit(127);
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    // The project's one way to start an X server; it goes on as the server itself.
+    execl(TESSEL_XVFB_SCRIPT, TESSEL_XVFB_SCRIPT, fd.c_str(), screen.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

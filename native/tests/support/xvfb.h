@@ -1,4 +1,5 @@
-// A private X server for one test or fixture: Xvfb on a display number it picks itself.
+// A private X server for one test or fixture: Xvfb on a display number it picks itself, started by
+// scripts/xvfb.
 #pragma once
 
 #include <sys/types.h>

@@ -1,5 +1,5 @@
-#include "db/clipboard_entries_json.h"
 #include "main/command_args.h"
+#include "main/commands/clipboard_entries_json.h"
 #include "main/commands/commands.h"
 #include "main/json_value_description.h"
 
@@ -62,7 +62,7 @@ shell::CommandReply get_clipboard_history(const shell::CommandCall& call) {
   auto filter = read_clipboard_filter(call);
   if (!filter) return fail(std::move(filter.error()));
   shell::JsonText reply;
-  if (auto written = db::write_clipboard_entries_json(*filter, reply.out()); !written) {
+  if (auto written = write_clipboard_entries_json(*filter, reply.out()); !written) {
     return fail(written.error().text());
   }
   return reply;

@@ -4,7 +4,7 @@
 namespace tessel::app::commands {
 
 shell::CommandReply get_trigger_limit(const shell::CommandCall&) {
-  return db_reply(db::read_trigger_limit());
+  return db_reply(db::read_limit_in_settings_table());
 }
 
 }  // namespace tessel::app::commands

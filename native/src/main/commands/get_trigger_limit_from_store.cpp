@@ -4,7 +4,7 @@
 namespace tessel::app::commands {
 
 shell::CommandReply get_trigger_limit_from_store(const shell::CommandCall&) {
-  return db_reply(read_trigger_limit_from_store());
+  return db_reply(read_limit_in_settings_store());
 }
 
 }  // namespace tessel::app::commands

@@ -7,7 +7,7 @@ namespace tessel::app::commands {
 shell::CommandReply update_trigger_limit(const shell::CommandCall& call) {
   auto limit = CommandArgs(call).required("newLimit", read_i32);
   if (!limit) return fail(std::move(limit.error()));
-  return db_reply(set_trigger_limit(*limit));
+  return db_reply(set_limit_in_trigger_and_store(*limit));
 }
 
 }  // namespace tessel::app::commands

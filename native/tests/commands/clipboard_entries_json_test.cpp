@@ -1,6 +1,6 @@
 // The history reply written from the statement: byte for byte the text the page received when it
 // was built as a JSON value first, and the same errors.
-#include "db/clipboard_entries_json.h"
+#include "main/commands/clipboard_entries_json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "db/json_string.h"
+#include "main/json_string.h"
 #include "history_db.h"
 
-namespace tessel::db {
+namespace tessel::app::commands {
 namespace {
 
+using db::Row;
 using test::HistoryDb;
 
 // How the reply used to be written: every row into one JSON value, dumped with replacement.
 std::string through_json_value(HistoryDb& db) {
-  auto rows = db.pool().fetch_all(clipboard_history_query(std::nullopt).sql);
+  auto rows = db.pool().fetch_all(db::clipboard_history_query(std::nullopt).sql);
   EXPECT_TRUE(rows);
   nlohmann::ordered_json array = nlohmann::ordered_json::array();
   for (const Row& row : *rows) {
@@ -127,4 +128,4 @@ TEST(ClipboardEntriesJson, ColumnThatIsNoTextFails) {
 }
 
 }  // namespace
-}  // namespace tessel::db
+}  // namespace tessel::app::commands

@@ -1,16 +1,11 @@
-#include "db/clipboard_entries_json.h"
+#include "db/clipboard_rows.h"
 
 #include <sqlite3.h>
-
-#include "db/json_string.h"
-#include "db/db_pool.h"
 
 namespace tessel::db {
 namespace {
 
 constexpr int kTextColumns = 4;  // content, type, created_at, updated_at after the id
-constexpr std::string_view kKeys[kTextColumns] = {R"(,"content":)", R"(,"content_type":)", R"(,"created_at":)",
-                                                  R"(,"updated_at":)"};
 
 // Why a row whose columns are not an integer and four texts cannot be read.
 DbError row_error(Statement& statement) {
@@ -32,46 +27,27 @@ bool readable(const Statement& statement) {
   return true;
 }
 
-void append_row(std::string& out, const Statement& statement) {
-  out += R"({"id":)";
-  append_json_integer(out, statement.column_int64(0));
-  for (int i = 1; i <= kTextColumns; ++i) {
-    out += kKeys[i - 1];
-    append_json_string(out, statement.column_text(i));
-  }
-  out += '}';
-}
-
 }  // namespace
 
-DbStatus write_clipboard_entries_json(Pool& pool, const std::optional<ClipboardFilter>& filter, std::string& out) {
+DbStatus visit_clipboard_rows(Pool& pool, const std::optional<ClipboardFilter>& filter, void* visitor,
+                              ClipboardRowVisit visit) {
   const ClipboardQuery query = clipboard_history_query(filter);
   auto connection = pool.acquire();
   if (!connection) return fail(std::move(connection.error()));
   auto statement = (*connection)->prepare(query.sql);
   if (!statement) return fail(std::move(statement.error()));
   if (auto bound = statement->bind(query.params); !bound) return fail(std::move(bound.error()));
-  const std::size_t mark = out.size();
-  out += '[';
   while (true) {
     auto stepped = statement->step();
-    if (!stepped || (*stepped && !readable(*statement))) {
-      DbError error = stepped ? row_error(*statement) : std::move(stepped.error());
-      out.resize(mark);
-      return fail(std::move(error));
-    }
-    if (!*stepped) break;
-    if (out.size() != mark + 1) out += ',';
-    append_row(out, *statement);
+    if (!stepped) return fail(std::move(stepped.error()));
+    if (!*stepped) return ok_unit;
+    if (!readable(*statement)) return fail(row_error(*statement));
+    visit(visitor, ClipboardRowView{.id = statement->column_int64(0),
+                                    .content = statement->column_text(1),
+                                    .content_type = statement->column_text(2),
+                                    .created_at = statement->column_text(3),
+                                    .updated_at = statement->column_text(4)});
   }
-  out += ']';
-  return ok_unit;
-}
-
-DbStatus write_clipboard_entries_json(const std::optional<ClipboardFilter>& filter, std::string& out) {
-  auto pool = get_db_pool();
-  if (!pool) return fail(std::move(pool.error()));
-  return write_clipboard_entries_json(**pool, filter, out);
 }
 
 }  // namespace tessel::db

@@ -1,10 +1,10 @@
-#include "db/json_string.h"
+#include "main/json_string.h"
 
 #include <charconv>
 
 #include "platform/utf.h"
 
-namespace tessel::db {
+namespace tessel::app {
 namespace {
 
 // Escapes valid UTF-8; only ASCII bytes are ever escaped.
@@ -52,4 +52,4 @@ void append_json_integer(std::string& out, std::int64_t value) {
   out.append(digits, written.ptr);
 }
 
-}  // namespace tessel::db
+}  // namespace tessel::app
