@@ -6,7 +6,7 @@
 #include "main/context_creation_thread.h"
 #include "main/invoke_handler.h"
 #include "main/setup_app.h"
-#include "shell/application.h"
+#include "shell/app/application.h"
 #include "shell/plugins/facility_plugins.h"
 
 namespace tessel::app {

@@ -1,4 +1,5 @@
-// Threads started with a stack size of the caller's choosing.
+// Threads of the program's own: started with a stack size of the caller's choosing, and named so
+// that their CPU time can be told apart.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 
 #include "common/result.h"
 
-namespace tessel::app {
+namespace tessel::platform {
 
 inline constexpr std::size_t kMiB = 1024 * 1024;
 
@@ -26,4 +27,8 @@ Result<ThreadEnd> run_on_thread_with_stack(const char* name, std::size_t stack_b
 // Fails with the reason when the thread cannot be started. The job must not throw.
 Status<> spawn_thread_with_stack(std::size_t stack_bytes, std::function<void()> job);
 
-}  // namespace tessel::app
+// Names the calling thread `name` (at most 15 characters) where the system keeps thread names;
+// nothing happens where it does not.
+void name_current_thread(const char* name);
+
+}  // namespace tessel::platform

@@ -1,4 +1,4 @@
-#include "main/thread_with_stack.h"
+#include "platform/thread.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -11,7 +11,7 @@
 #include <exception>
 #include <memory>
 
-namespace tessel::app {
+namespace tessel::platform {
 namespace {
 
 struct ThreadJob {
@@ -22,7 +22,7 @@ struct ThreadJob {
 
 void* run_job(void* data) {
   auto* work = static_cast<ThreadJob*>(data);
-  if (work->name) pthread_setname_np(pthread_self(), work->name);
+  if (work->name) name_current_thread(work->name);
   try {
     work->job();
     work->end.finished = true;
@@ -85,4 +85,6 @@ Status<> spawn_thread_with_stack(std::size_t stack_bytes, std::function<void()> 
   return ok_unit;
 }
 
-}  // namespace tessel::app
+void name_current_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+}  // namespace tessel::platform

@@ -8,9 +8,9 @@
 
 #include "shell/acl/page_capability.h"
 #include "shell/acl/permission_catalogue.h"
-#include "shell/embedded_page_files.h"
-#include "shell/semantic_version.h"
-#include "shell/window_icon.h"
+#include "shell/page_files/embedded_page_files.h"
+#include "shell/app/semantic_version.h"
+#include "shell/app/window_icon.h"
 
 namespace tessel::shell {
 

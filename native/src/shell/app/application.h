@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "common/result.h"
-#include "shell/app_context.h"
-#include "shell/command.h"
-#include "shell/plugin.h"
+#include "shell/app/app_context.h"
+#include "shell/bridge/command.h"
+#include "shell/plugins/plugin.h"
 
 namespace tessel::shell {
 
 class Application;
+
+// Prepares what the web-view engine's processes start with (the environment they read their
+// options from). Call it first in main, before any thread starts.
+void prepare_web_processes();
 
 // Runs on the event loop's first ready event, after the windows are created.
 using SetupHook = std::function<Status<>(Application&)>;

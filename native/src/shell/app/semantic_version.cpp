@@ -1,4 +1,4 @@
-#include "shell/semantic_version.h"
+#include "shell/app/semantic_version.h"
 
 #include <charconv>
 #include <string>

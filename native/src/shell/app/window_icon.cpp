@@ -1,4 +1,4 @@
-#include "shell/window_icon.h"
+#include "shell/app/window_icon.h"
 
 #include <cstddef>
 

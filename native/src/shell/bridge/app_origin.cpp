@@ -1,4 +1,4 @@
-#include "shell/app_origin.h"
+#include "shell/bridge/app_origin.h"
 
 namespace tessel::shell {
 

@@ -1,6 +1,6 @@
-#include "shell/bridge_message.h"
+#include "shell/bridge/bridge_message.h"
 
-#include "shell/json_text.h"
+#include "shell/bridge/json_text.h"
 
 namespace tessel::shell {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace tessel::shell {
 

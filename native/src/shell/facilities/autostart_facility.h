@@ -7,7 +7,7 @@
 
 #include "common/result.h"
 #include "platform/autostart.h"
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace tessel::shell {
 

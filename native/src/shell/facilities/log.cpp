@@ -1,10 +1,10 @@
-#include "shell/log.h"
+#include "shell/facilities/log.h"
 
 #include <atomic>
 #include <cstdio>
 #include <string>
 
-#include "shell/log_facility.h"
+#include "shell/facilities/log_facility.h"
 
 namespace tessel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/log_facility.h"
+#include "shell/facilities/log_facility.h"
 
 #include <spdlog/common.h>
 #include <spdlog/sinks/basic_file_sink.h>

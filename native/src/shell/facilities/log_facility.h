@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "shell/log.h"
+#include "shell/facilities/log.h"
 
 namespace tessel::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/settings_store.h"
+#include "shell/facilities/settings_store.h"
 
 #include <fstream>
 #include <iterator>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "shell/async_runtime.h"
-#include "shell/json_text.h"
+#include "shell/runtime/async_runtime.h"
+#include "shell/bridge/json_text.h"
 
 namespace tessel::shell {
 namespace {

@@ -1,6 +1,6 @@
-#include "shell/embedded_page_files.h"
-#include "shell/page_file_block.h"
-#include "shell/page_file_table.h"
+#include "shell/page_files/embedded_page_files.h"
+#include "shell/page_files/page_file_block.h"
+#include "shell/page_files/page_file_table.h"
 
 namespace tessel::shell {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/page_file_key.h"
+#include "shell/page_files/page_file_key.h"
 
 namespace tessel::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/mime_type.h"
+#include "shell/page_files/mime_type.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/page_file_block.h"
+#include "shell/page_files/page_file_block.h"
 
 #include <brotli/decode.h>
 

@@ -1,4 +1,4 @@
-#include "shell/page_file_key.h"
+#include "shell/page_files/page_file_key.h"
 
 namespace tessel::shell {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/perfect_hash.h"
+#include "shell/page_files/perfect_hash.h"
 
 namespace tessel::shell {
 

@@ -1,8 +1,8 @@
-#include "shell/page_request.h"
+#include "shell/page_files/page_request.h"
 
 #include "platform/utf.h"
-#include "shell/log.h"
-#include "shell/mime_type.h"
+#include "shell/facilities/log.h"
+#include "shell/page_files/mime_type.h"
 
 namespace tessel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/async_runtime.h"
+#include "shell/runtime/async_runtime.h"
 
 namespace tessel::shell {
 

@@ -7,9 +7,9 @@
 
 #include "app_page_run.h"
 #include "main/invoke_handler.h"
-#include "shell/application.h"
-#include "shell/generate_context.h"
-#include "shell/async_runtime.h"
+#include "shell/app/application.h"
+#include "config/generate_context.h"
+#include "shell/runtime/async_runtime.h"
 #include "shell/plugins/facility_plugins.h"
 
 namespace tessel::test {
@@ -137,7 +137,7 @@ Result<std::unique_ptr<shell::Application>> build_shell() {
         return app.plugin(std::make_shared<TracePlugin>("late"));
       })
       .invoke_handler(test_handler);
-  return builder.build(shell::generate_context());
+  return builder.build(config::generate_context());
 }
 
 std::vector<std::string> traces_in(const std::string& output) {

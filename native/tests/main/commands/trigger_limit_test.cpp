@@ -14,7 +14,7 @@
 #include "db/migration_files.h"
 #include "db/trigger_limit.h"
 #include "eventually.h"
-#include "shell/settings_store.h"
+#include "shell/facilities/settings_store.h"
 
 namespace tessel::test {
 namespace {

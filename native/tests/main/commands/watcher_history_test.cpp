@@ -9,7 +9,7 @@
 #include "command_fixture.h"
 #include "fake_clipboard.h"
 #include "main/clipboard_watcher.h"
-#include "shell/log.h"
+#include "shell/facilities/log.h"
 
 namespace tessel::test {
 namespace {

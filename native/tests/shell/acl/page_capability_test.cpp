@@ -1,9 +1,13 @@
 #include "shell/acl/page_capability.h"
+#include "config/generate_context.h"
 
 #include <gtest/gtest.h>
 
 namespace tessel::shell {
 namespace {
+
+using config::build_permission_catalogue;
+using config::resolve_page_capability;
 
 const PageCapability& capability() {
   static const PermissionCatalogue catalogue = build_permission_catalogue();

@@ -1,4 +1,5 @@
 #include "shell/acl/permission_catalogue.h"
+#include "config/generate_context.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,9 @@
 
 namespace tessel::shell {
 namespace {
+
+using config::build_permission_catalogue;
+using config::permission_catalogue_source;
 
 const PermissionCatalogue& catalogue() {
   static const PermissionCatalogue built = build_permission_catalogue();

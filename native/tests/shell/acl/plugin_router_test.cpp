@@ -7,9 +7,13 @@
 #include "shell/acl/access_check.h"
 #include "shell/plugins/app_plugin.h"
 #include "shell/plugins/window_plugin.h"
+#include "config/generate_context.h"
 
 namespace tessel::shell {
 namespace {
+
+using config::build_permission_catalogue;
+using config::resolve_page_capability;
 
 // Stands for a plug-in from elsewhere; records what reaches it.
 struct RecordingPlugin : Plugin {

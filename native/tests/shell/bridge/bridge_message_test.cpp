@@ -1,8 +1,8 @@
-#include "shell/bridge_message.h"
+#include "shell/bridge/bridge_message.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/app_origin.h"
+#include "shell/bridge/app_origin.h"
 
 namespace tessel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/autostart_facility.h"
+#include "shell/facilities/autostart_facility.h"
 
 #include <gtest/gtest.h>
 

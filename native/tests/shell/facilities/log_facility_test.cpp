@@ -1,4 +1,4 @@
-#include "shell/log_facility.h"
+#include "shell/facilities/log_facility.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "eventually.h"
 #include "program_environment.h"
 #include "shell/gtk/main_window.h"
-#include "shell/window_icon.h"
+#include "shell/app/window_icon.h"
 #include "temp_dir.h"
 #include "x11_client.h"
 #include "xvfb.h"

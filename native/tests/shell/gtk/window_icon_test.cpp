@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/gtk/main_window.h"
-#include "shell/window_icon.h"
+#include "shell/app/window_icon.h"
 
 namespace tessel::shell {
 namespace {

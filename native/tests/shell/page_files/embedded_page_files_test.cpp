@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "shell/embedded_page_files.h"
-#include "shell/page_file_table.h"
+#include "shell/page_files/embedded_page_files.h"
+#include "shell/page_files/page_file_table.h"
 #include "temp_dir.h"
 
 namespace tessel::shell {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/embedded_page_files.h"
-#include "shell/page_file_block.h"
+#include "shell/page_files/embedded_page_files.h"
+#include "shell/page_files/page_file_block.h"
 #include "temp_dir.h"
 
 namespace tessel::shell {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/page_file_key.h"
+#include "shell/page_files/page_file_key.h"
 
 namespace tessel::shell {
 namespace {

@@ -1,11 +1,11 @@
-#include "shell/page_request.h"
+#include "shell/page_files/page_request.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "shell/log.h"
-#include "shell/mime_type.h"
+#include "shell/facilities/log.h"
+#include "shell/page_files/mime_type.h"
 
 namespace tessel::shell {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/perfect_hash_builder.h"
-#include "shell/perfect_hash.h"
+#include "perfect_hash_builder.h"
+#include "shell/page_files/perfect_hash.h"
 
 namespace tessel::shell {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "shell/embedded_page_files.h"
-#include "shell/page_request.h"
+#include "shell/page_files/embedded_page_files.h"
+#include "shell/page_files/page_request.h"
 
 namespace tessel::shell {
 namespace {
