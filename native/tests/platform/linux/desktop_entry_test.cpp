@@ -144,7 +144,7 @@ TEST(CurrentExecutablePath, IsTheRunningProgram) {
   auto path = current_executable_path();
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_TRUE(path->is_absolute());
-  EXPECT_EQ(path->filename(), "test_autostart");
+  EXPECT_EQ(path->filename(), "test_platform_linux");
 }
 
 }  // namespace
