@@ -26,9 +26,10 @@
 #include "history_db.h"
 #include "main/json_string.h"
 #include "scoped_env.h"
-#include "shell/app_data_dir.h"
-#include "shell/bridge_message.h"
-#include "shell/settings_store.h"
+#include "config/app_identifier.h"
+#include "shell/facilities/app_data_dir.h"
+#include "shell/bridge/bridge_message.h"
+#include "shell/facilities/settings_store.h"
 #include "temp_dir.h"
 
 namespace {
@@ -205,7 +206,7 @@ BENCHMARK(BM_HistoryBareThroughJsonValue)->Apply(history_runs);
 
 void BM_BurstOf1000LimitChanges(benchmark::State& state) {
   fixture();
-  auto dir = tessel::shell::app_data_dir();
+  auto dir = tessel::shell::app_data_dir(tessel::config::kAppIdentifier);
   auto store = *tessel::shell::open_settings_store(*dir / "settings.json");
   std::uint64_t writes = 0;
   for (auto _ : state) {

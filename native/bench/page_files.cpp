@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/embedded_page_files.h"
+#include "shell/page_files/embedded_page_files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/settings_store.h"
+#include "shell/facilities/settings_store.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,28 +1,19 @@
-# Fails when a source includes a header of a layer above its own. The layers, lowest first:
-# common <- platform <- db <- shell <- main; config/ belongs to shell.
+# Fails when a source of a layer includes a header by a path that climbs out of its folder
+# ("../"): the compiler looks such a path up from the including file's own folder, past the layer
+# include roots, so it could reach any layer. Everything else the include roots enforce.
 # Run as: cmake -DTESSEL_NATIVE_DIR=<native> -P check_layers.cmake
 
-set(layers common platform db shell main)
+file(GLOB_RECURSE sources
+  "${TESSEL_NATIVE_DIR}/src/*.h" "${TESSEL_NATIVE_DIR}/src/*.cpp"
+  "${TESSEL_NATIVE_DIR}/config/*.h" "${TESSEL_NATIVE_DIR}/config/*.cpp")
 set(violations "")
-foreach(layer ${layers})
-  list(FIND layers ${layer} rank)
-  file(GLOB_RECURSE sources "${TESSEL_NATIVE_DIR}/src/${layer}/*.h" "${TESSEL_NATIVE_DIR}/src/${layer}/*.cpp")
-  if(layer STREQUAL "shell")
-    file(GLOB config_sources "${TESSEL_NATIVE_DIR}/config/*.cpp")
-    list(APPEND sources ${config_sources})
-  endif()
-  foreach(source ${sources})
-    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/.*" "\\1" folder "${line}")
-      list(FIND layers "${folder}" included_rank)
-      if(included_rank GREATER rank)
-        file(RELATIVE_PATH name "${TESSEL_NATIVE_DIR}" "${source}")
-        string(APPEND violations "  ${name} (${layer}) includes ${folder}/: ${line}\n")
-      endif()
-    endforeach()
+foreach(source ${sources})
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+  foreach(line ${includes})
+    file(RELATIVE_PATH name "${TESSEL_NATIVE_DIR}" "${source}")
+    string(APPEND violations "  ${name}: ${line}\n")
   endforeach()
 endforeach()
 if(violations)
-  message(FATAL_ERROR "Sources include headers of a higher layer:\n${violations}")
+  message(FATAL_ERROR "Sources include headers by a path out of their folder (name the layer instead):\n${violations}")
 endif()

@@ -2,8 +2,9 @@
 # page-file tables, regenerated whenever a file of the page build or the tool changes; the tool
 # rewrites the source only when its bytes change, so an unchanged page recompiles nothing.
 
-add_executable(tessel_page_files tools/page_files.cpp src/shell/page_file_key.cpp)
-target_include_directories(tessel_page_files PRIVATE src tools)
+add_executable(tessel_page_files tools/page_files.cpp src/shell/page_files/page_file_key.cpp)
+# The tool shares the shell's page-file key and table layout, and nothing else of it.
+target_include_directories(tessel_page_files PRIVATE ${CMAKE_BINARY_DIR}/include/shell tools)
 target_link_libraries(tessel_page_files PRIVATE PkgConfig::BROTLI PkgConfig::GLIB)
 set_target_properties(tessel_page_files PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 

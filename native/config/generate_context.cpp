@@ -1,11 +1,13 @@
 // The compiled-in configuration the shell starts from.
-#include "common/version.h"
-#include "shell/generate_context.h"
-#include "shell/app_data_dir.h"
-#include "shell/semantic_version.h"
-#include "shell/window_icon.h"
+#include "config/generate_context.h"
 
-namespace tessel::shell {
+#include "common/version.h"
+#include "shell/app/semantic_version.h"
+#include "shell/app/window_icon.h"
+
+namespace tessel::config {
+
+using namespace shell;
 
 AppContext generate_context() {
   AppContext context;
@@ -61,4 +63,12 @@ AppContext generate_context() {
   return context;
 }
 
-}  // namespace tessel::shell
+PermissionCatalogue build_permission_catalogue() {
+  return derive_permission_catalogue(permission_catalogue_source());
+}
+
+PageCapability resolve_page_capability(const PermissionCatalogue& catalogue) {
+  return shell::resolve_page_capability(catalogue, page_capability_source());
+}
+
+}  // namespace tessel::config

@@ -1,8 +1,10 @@
 // What the page in the main window may call: the default sets of the shell's core plug-ins, the
 // settings store and start at login, for the app's own page only.
-#include "shell/acl/page_capability.h"
+#include "config/generate_context.h"
 
-namespace tessel::shell {
+namespace tessel::config {
+
+using namespace shell;
 
 CapabilitySource page_capability_source() {
   return {
@@ -13,4 +15,4 @@ CapabilitySource page_capability_source() {
   };
 }
 
-}  // namespace tessel::shell
+}  // namespace tessel::config

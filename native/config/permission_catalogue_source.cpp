@@ -1,8 +1,10 @@
 // The plug-in manifests: each plug-in key with its commands and its default set's members.
 // Every command gets an allow and a deny permission when the catalogue is built.
-#include "shell/acl/permission_catalogue.h"
+#include "config/generate_context.h"
 
-namespace tessel::shell {
+namespace tessel::config {
+
+using namespace shell;
 
 std::vector<ManifestSource> permission_catalogue_source() {
   return {
@@ -100,4 +102,4 @@ std::vector<ManifestSource> permission_catalogue_source() {
   };
 }
 
-}  // namespace tessel::shell
+}  // namespace tessel::config

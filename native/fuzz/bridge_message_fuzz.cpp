@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "shell/bridge_message.h"
+#include "shell/bridge/bridge_message.h"
 
 using namespace tessel;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "shell/page_file_block.h"
+#include "shell/page_files/page_file_block.h"
 
 using namespace tessel;
 

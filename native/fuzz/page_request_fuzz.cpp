@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "shell/embedded_page_files.h"
-#include "shell/page_request.h"
+#include "shell/page_files/embedded_page_files.h"
+#include "shell/page_files/page_request.h"
 
 using namespace tessel;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "shell/settings_store.h"
+#include "shell/facilities/settings_store.h"
 
 using namespace tessel;
 

@@ -7,7 +7,7 @@
 
 #include "fuzz_check.h"
 #include "platform/utf.h"
-#include "shell/page_request.h"
+#include "shell/page_files/page_request.h"
 
 using namespace tessel;
 

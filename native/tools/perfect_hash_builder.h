@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/perfect_hash.h"
+#include "shell/page_files/perfect_hash.h"
 
 namespace tessel::tools {
 

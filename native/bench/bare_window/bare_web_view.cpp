@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/app_identifier.h"
 #include "platform/allocator.h"
 #include "shell/gtk/web_view_settings.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   tessel::platform::share_one_allocation_pool();  // as the program does
-  tessel::shell::gtk::set_web_process_environment();
+  tessel::shell::gtk::set_web_process_environment(tessel::config::kAppIdentifier);
   gtk_init(&argc, &argv);
   const std::string profile = argv[3];
   WebKitWebsiteDataManager* data =

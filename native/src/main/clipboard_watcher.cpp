@@ -4,13 +4,10 @@
 #include <memory>
 #include <thread>
 
-#ifdef __linux__
-#include <pthread.h>
-#endif
-
 #include "common/process_end.h"
 #include "db/clipboard_history.h"
-#include "shell/log.h"
+#include "platform/thread.h"
+#include "shell/facilities/log.h"
 
 namespace tessel::app {
 namespace {
@@ -69,16 +66,14 @@ void watch_clipboard_pass(LastClipboardText& last, const ClipboardWatcherDeps& d
 }
 
 void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDeps deps) {
-#ifdef __linux__
-  pthread_setname_np(pthread_self(), "clipboard-watch");  // tells its CPU time apart in /proc
-#endif
+  platform::name_current_thread("clipboard-watch");  // tells its CPU time apart in /proc
   for (;;) watch_clipboard_pass(*last, deps);
 }
 
 void start_clipboard_monitor(ClipboardWatcherDeps deps) {
   auto last = std::make_shared<LastClipboardText>();
   shell::log_info(shell::kLogTarget, "Starting clipboard monitoring");
-  Status<> spawned = spawn_thread_with_stack(kWatcherThreadStack, [last = std::move(last), deps = std::move(deps)] {
+  Status<> spawned = platform::spawn_thread_with_stack(kWatcherThreadStack, [last = std::move(last), deps = std::move(deps)] {
     watch_clipboard(last, deps);
   });
   if (!spawned) abort_with_error_line("failed to spawn thread: " + spawned.error());

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "common/result.h"
-#include "main/thread_with_stack.h"
 #include "platform/clipboard.h"
-#include "shell/async_runtime.h"
+#include "platform/thread.h"
+#include "shell/runtime/async_runtime.h"
 
 namespace tessel::app {
 
@@ -51,7 +51,7 @@ void watch_clipboard_pass(LastClipboardText& last, const ClipboardWatcherDeps& d
 [[noreturn]] void watch_clipboard(std::shared_ptr<LastClipboardText> last, ClipboardWatcherDeps deps);
 
 // The watcher thread's stack: the platform's default for a new thread.
-inline constexpr std::size_t kWatcherThreadStack = 2 * kMiB;
+inline constexpr std::size_t kWatcherThreadStack = 2 * platform::kMiB;
 
 // The start-up task's last step: creates the empty last text, logs "Starting clipboard
 // monitoring" and starts the detached watcher thread on a stack of kWatcherThreadStack. The process ends at once when the thread

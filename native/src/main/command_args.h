@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace tessel::app {
 

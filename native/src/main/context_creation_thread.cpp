@@ -11,7 +11,7 @@ namespace tessel::app {
 shell::AppContext context_creation_thread(const std::function<shell::AppContext()>& generate) {
   std::optional<shell::AppContext> context;
   // Thread names are limited to 15 characters.
-  auto end = run_on_thread_with_stack("ctx_creation", kContextThreadStack, [&] { context = generate(); });
+  auto end = platform::run_on_thread_with_stack("ctx_creation", kContextThreadStack, [&] { context = generate(); });
   if (!end) abort_with_error_line("unable to create thread with 8MiB stack: " + end.error());
   if (!end->finished || !context) {
     // One line, the cause included.

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "main/commands/commands.h"
-#include "shell/async_runtime.h"
+#include "shell/runtime/async_runtime.h"
 
 namespace tessel::app {
 namespace {

@@ -1,7 +1,7 @@
 // The program's command dispatcher: the page's calls that are not the shell's own.
 #pragma once
 
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace tessel::app {
 

@@ -4,14 +4,15 @@
 #include <string>
 
 #include "common/process_end.h"
+#include "config/app_identifier.h"
 #include "main/run_app.h"
 #include "platform/allocator.h"
-#include "shell/async_runtime.h"
-#include "shell/gtk/web_view_settings.h"
+#include "shell/app/application.h"
+#include "shell/runtime/async_runtime.h"
 
 int main() {
   tessel::platform::share_one_allocation_pool();
-  tessel::shell::gtk::set_web_process_environment();
+  tessel::shell::prepare_web_processes(tessel::config::kAppIdentifier);
   std::unique_ptr<tessel::shell::AsyncRuntime> runtime;
   try {
     runtime = std::make_unique<tessel::shell::AsyncRuntime>();

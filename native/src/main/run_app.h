@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/result.h"
-#include "shell/application.h"
+#include "shell/app/application.h"
 
 namespace tessel::app {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "main/startup_task.h"
-#include "shell/async_runtime.h"
+#include "shell/runtime/async_runtime.h"
 #include "shell/plugins/facility_plugins.h"
 
 namespace tessel::app {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/result.h"
-#include "shell/application.h"
+#include "shell/app/application.h"
 
 namespace tessel::app {
 

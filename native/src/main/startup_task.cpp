@@ -9,16 +9,17 @@
 #include "db/trigger_limit.h"
 #include "main/clipboard_watcher.h"
 #include "main/trigger_limit_store.h"
-#include "shell/app_data_dir.h"
-#include "shell/async_runtime.h"
-#include "shell/settings_store.h"
+#include "config/app_identifier.h"
+#include "shell/facilities/app_data_dir.h"
+#include "shell/runtime/async_runtime.h"
+#include "shell/facilities/settings_store.h"
 
 namespace tessel::app {
 namespace {
 
 // The data folder, created with its missing parents.
 Result<std::filesystem::path> ensure_app_data_dir() {
-  auto dir = shell::app_data_dir();
+  auto dir = shell::app_data_dir(config::kAppIdentifier);
   if (!dir) return fail("Failed to get app data dir: " + dir.error());
   std::error_code error;
   std::filesystem::create_directories(*dir, error);

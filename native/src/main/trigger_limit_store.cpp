@@ -4,14 +4,15 @@
 #include <optional>
 
 #include "db/trigger_limit.h"
-#include "shell/app_data_dir.h"
+#include "config/app_identifier.h"
+#include "shell/facilities/app_data_dir.h"
 
 namespace tessel::app {
 
 using db::DbError;
 
 db::DbResult<std::shared_ptr<shell::SettingsStore>> open_app_settings_store() {
-  auto dir = shell::app_data_dir();
+  auto dir = shell::app_data_dir(config::kAppIdentifier);
   if (!dir) return fail(DbError::configuration("Failed to get app data dir: " + dir.error()));
   auto store = shell::open_settings_store(*dir / shell::kSettingsFileName);
   if (!store) return fail(DbError::configuration("Failed to access store: " + store.error()));

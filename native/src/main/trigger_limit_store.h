@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "db/db_error.h"
-#include "shell/settings_store.h"
+#include "shell/facilities/settings_store.h"
 
 namespace tessel::app {
 

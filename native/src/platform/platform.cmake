@@ -1,6 +1,6 @@
-# The platform layer: the seams over the operating system (clipboard, autostart, known folders,
-# atomic files, the registry) and the one back end behind them, chosen here: Win32 on Windows,
-# Linux with X11 everywhere else.
+# The platform layer, on common: the seams over the operating system (clipboard, autostart, known
+# folders, atomic files, the registry, threads) and the one back end behind them, chosen here:
+# Win32 on Windows, Linux with X11 everywhere else. db and shell both stand on it.
 
 file(GLOB TESSEL_PLATFORM_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
 if(WIN32)
@@ -11,6 +11,7 @@ endif()
 
 add_library(tessel_platform STATIC ${TESSEL_PLATFORM_SOURCES} ${TESSEL_PLATFORM_BACK_END})
 add_library(tessel::platform ALIAS tessel_platform)
+tessel_layer_include_root(tessel_platform PUBLIC platform "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(tessel_platform PUBLIC tessel::common)
 if(WIN32)
   target_compile_definitions(tessel_platform PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
@@ -19,5 +20,5 @@ else()
   if(NOT TARGET PkgConfig::X11)
     pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   endif()
-  target_link_libraries(tessel_platform PRIVATE PkgConfig::X11)
+  target_link_libraries(tessel_platform PUBLIC Threads::Threads PRIVATE PkgConfig::X11)
 endif()

@@ -1,12 +1,13 @@
-# The shell layer: the GTK window and web view, the command bridge, the embedded page, plug-ins,
-# access control, settings, logging, the run time, and the program's configuration (config/).
-# The embedded page and the window icon come from cmake/page_files.cmake and
-# cmake/window_icon.cmake. Nothing here needs the database.
+# The shell layer, on platform: the GTK window and web view (gtk/), the command bridge (bridge/), the
+# embedded page and its serving (page_files/), plug-ins, access control, the facilities (settings,
+# logging, autostart, the data folder), the application record and the run time. It knows nothing
+# of the database, nor of the program's own configuration: config/ hands it the AppContext. The
+# embedded page and the window icon come from cmake/page_files.cmake and cmake/window_icon.cmake.
 
-file(GLOB_RECURSE TESSEL_SHELL_SOURCES CONFIGURE_DEPENDS
-  "${CMAKE_CURRENT_LIST_DIR}/*.cpp" "${CMAKE_CURRENT_LIST_DIR}/../../config/*.cpp")
+file(GLOB_RECURSE TESSEL_SHELL_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
 add_library(tessel_shell STATIC ${TESSEL_SHELL_SOURCES})
 add_library(tessel::shell ALIAS tessel_shell)
+tessel_layer_include_root(tessel_shell PUBLIC shell "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(tessel_shell
   PUBLIC tessel::platform Threads::Threads nlohmann_json::nlohmann_json spdlog::spdlog
          PkgConfig::GTK PkgConfig::WEBKIT

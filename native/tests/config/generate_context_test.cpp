@@ -4,13 +4,16 @@
 #include <fstream>
 
 #include "shell/acl/access_check.h"
-#include "shell/app_context.h"
-#include "shell/app_origin.h"
-#include "shell/generate_context.h"
-#include "shell/semantic_version.h"
+#include "shell/app/app_context.h"
+#include "shell/bridge/app_origin.h"
+#include "config/generate_context.h"
+#include "shell/app/semantic_version.h"
 
 namespace tessel::shell {
 namespace {
+
+using config::generate_context;
+using config::resolve_page_capability;
 
 // The application creates each configured window and loads its page from the embedded files;
 // the page's commands are granted to it by its label.

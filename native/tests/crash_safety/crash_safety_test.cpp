@@ -20,8 +20,9 @@
 #include "db/db_pool.h"
 #include "db/migrator.h"
 #include "main/trigger_limit_store.h"
-#include "shell/app_data_dir.h"
-#include "shell/settings_store.h"
+#include "config/app_identifier.h"
+#include "shell/facilities/app_data_dir.h"
+#include "shell/facilities/settings_store.h"
 #include "temp_dir.h"
 
 namespace tessel {
@@ -45,7 +46,7 @@ TEST(CrashSafety, ChildRecordsUntilKilled) {
   if (!pipe_path) GTEST_SKIP() << "only run as the child of KilledAtAnyMomentLosesNothingCommitted";
   const int out = ::open(pipe_path, O_WRONLY | O_CLOEXEC);
   if (out < 0) std::_Exit(3);
-  auto dir = shell::app_data_dir();
+  auto dir = shell::app_data_dir(config::kAppIdentifier);
   if (!dir) std::_Exit(3);
   std::filesystem::create_directories(*dir);
   auto pool = db::Pool::connect({.filename = *dir / "tessel.db"});

@@ -13,9 +13,10 @@
 #include "db_file.h"
 #include "eventually.h"
 #include "live_page.h"
+#include "config/app_identifier.h"
 #include "main/run_app.h"
 #include "program_environment.h"
-#include "shell/gtk/web_view_settings.h"
+#include "shell/app/application.h"
 #include "temp_dir.h"
 #include "x11_client.h"
 #include "x_clipboard.h"
@@ -54,7 +55,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   put_on_x_clipboard(display, "alpha, copied before start");
   LivePage page(
       [] {
-        shell::gtk::set_web_process_environment();
+        shell::prepare_web_processes(config::kAppIdentifier);
         return app::build_app();
       },
       program_environment(dir, x), dir / "output.txt");

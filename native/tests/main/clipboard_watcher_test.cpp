@@ -19,7 +19,7 @@
 
 #include "fake_clipboard.h"
 #include "main/clipboard_watcher.h"
-#include "shell/log.h"
+#include "shell/facilities/log.h"
 
 namespace tessel::app {
 namespace {

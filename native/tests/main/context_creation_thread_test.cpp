@@ -1,11 +1,9 @@
 #include "main/context_creation_thread.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "child_process.h"
 #include "temp_dir.h"
@@ -14,35 +12,6 @@ namespace tessel::app {
 namespace {
 
 using namespace std::chrono_literals;
-
-TEST(RunOnThreadWithStack, RunsTheJobOnAThreadWithTheRequestedStack) {
-  std::size_t stack = 0;
-  std::thread::id job_thread;
-  auto end = run_on_thread_with_stack("test_job", kContextThreadStack, [&] {
-    pthread_attr_t attr;
-    pthread_getattr_np(pthread_self(), &attr);
-    pthread_attr_getstacksize(&attr, &stack);
-    pthread_attr_destroy(&attr);
-    job_thread = std::this_thread::get_id();
-  });
-  ASSERT_TRUE(end.ok()) << end.error();
-  EXPECT_TRUE(end->finished);
-  EXPECT_GE(stack, std::size_t{8 * 1024 * 1024});
-  EXPECT_TRUE(job_thread != std::this_thread::get_id());
-}
-
-TEST(RunOnThreadWithStack, AJobThatThrowsEndsWithoutFinishingAndSaysWhy) {
-  auto end = run_on_thread_with_stack("test_job", kContextThreadStack, [] { throw std::runtime_error("no context"); });
-  ASSERT_TRUE(end.ok());
-  EXPECT_FALSE(end->finished);
-  EXPECT_EQ(end->failure, "no context");
-}
-
-TEST(RunOnThreadWithStack, ReportsAThreadThatCannotStart) {
-  // A stack below the system minimum cannot be set.
-  EXPECT_FALSE(run_on_thread_with_stack("test_job", 1, [] {}).ok());
-  EXPECT_FALSE(spawn_thread_with_stack(1, [] {}).ok());
-}
 
 TEST(ContextCreationThread, HandsBackTheContext) {
   EXPECT_EQ(context_creation_thread().config.identifier, "com.tessel.dev");

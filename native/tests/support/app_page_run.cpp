@@ -9,7 +9,7 @@
 #include "child_process.h"
 #include "main_web_view.h"
 #include "program_environment.h"
-#include "shell/generate_context.h"
+#include "config/generate_context.h"
 #include "xvfb.h"
 
 namespace tessel::test {
@@ -94,7 +94,7 @@ void drive(Driver* d) {
 }
 
 void run_in_child(const AppPageProgram& program) {
-  auto app = program.build ? program.build() : shell::Builder().build(shell::generate_context());
+  auto app = program.build ? program.build() : shell::Builder().build(config::generate_context());
   if (!app) {
     std::printf("build failed: %s\n", app.error().c_str());
     std::_Exit(2);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "shell/application.h"
+#include "shell/app/application.h"
 #include "temp_dir.h"
 
 namespace tessel::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace tessel::test {
 

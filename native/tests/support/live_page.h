@@ -15,7 +15,7 @@
 
 #include "child_process.h"
 #include "common/result.h"
-#include "shell/application.h"
+#include "shell/app/application.h"
 
 namespace tessel::test {
 

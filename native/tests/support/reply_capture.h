@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace tessel::test {
 

@@ -2,7 +2,7 @@
 // turn into UTF-8 text with backslashes.
 #include "platform/known_folders.h"
 #include "platform/path_text.h"
-#include "shell/app_data_dir.h"
+#include "shell/facilities/app_data_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(KnownFolders, ResolveToTheUsersTwoDataFolders) {
 TEST(KnownFolders, DataDirectoryTextIsTheRoamingFolderWithTheIdentifier) {
   const auto roaming = roaming_app_data_folder();
   ASSERT_TRUE(roaming.has_value());
-  const auto dir = shell::app_data_dir();
+  const auto dir = shell::app_data_dir("com.tessel.dev");
   ASSERT_TRUE(dir.ok()) << dir.error();
   const std::string text = path_text(*dir);
   EXPECT_EQ(text, path_text(environment(L"APPDATA")) + "\\com.tessel.dev");

@@ -11,7 +11,7 @@
 
 #include "db/clipboard_query.h"
 #include "db/db_error.h"
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 
 namespace tessel::app::commands {
 

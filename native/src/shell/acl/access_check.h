@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/acl/page_capability.h"
-#include "shell/app_origin.h"
+#include "shell/bridge/app_origin.h"
 
 namespace tessel::shell {
 

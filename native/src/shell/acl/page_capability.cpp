@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/log.h"
+#include "shell/facilities/log.h"
 
 namespace tessel::shell {
 
@@ -99,8 +99,8 @@ Result<PageCapability> resolve_capability(const PermissionCatalogue& catalogue, 
   return std::move(resolver.capability);
 }
 
-PageCapability resolve_page_capability(const PermissionCatalogue& catalogue) {
-  auto capability = resolve_capability(catalogue, page_capability_source());
+PageCapability resolve_page_capability(const PermissionCatalogue& catalogue, const CapabilitySource& source) {
+  auto capability = resolve_capability(catalogue, source);
   if (!capability) {
     // Only a broken compiled-in source gets here; grant nothing rather than guess.
     log_error(kLogTarget, "page capability: " + capability.error());

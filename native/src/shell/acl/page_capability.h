@@ -64,10 +64,8 @@ std::string command_key(std::string_view plugin, std::string_view command);
 // catalogue does not hold is a fault of the compiled-in source and fails with its text.
 Result<PageCapability> resolve_capability(const PermissionCatalogue& catalogue, const CapabilitySource& source);
 
-// The page's capability in the main window, as written in native/config.
-CapabilitySource page_capability_source();
-
-// resolve_capability(catalogue, page_capability_source()); the compiled-in source always resolves.
-PageCapability resolve_page_capability(const PermissionCatalogue& catalogue);
+// resolve_capability(catalogue, source) for the program's compiled-in source, which always
+// resolves; a source that does not is logged and grants nothing.
+PageCapability resolve_page_capability(const PermissionCatalogue& catalogue, const CapabilitySource& source);
 
 }  // namespace tessel::shell

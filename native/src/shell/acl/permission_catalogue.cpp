@@ -62,8 +62,4 @@ PermissionCatalogue derive_permission_catalogue(std::span<const ManifestSource> 
   return catalogue;
 }
 
-PermissionCatalogue build_permission_catalogue() {
-  return derive_permission_catalogue(permission_catalogue_source());
-}
-
 }  // namespace tessel::shell

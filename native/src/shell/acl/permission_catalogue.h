@@ -72,10 +72,4 @@ std::string deny_permission_identifier(std::string_view command);
 // Each command gives its allow and its deny permission; every optional field stays absent.
 PermissionCatalogue derive_permission_catalogue(std::span<const ManifestSource> sources);
 
-// The program's manifests, as written in native/config.
-std::vector<ManifestSource> permission_catalogue_source();
-
-// The program's catalogue: derive_permission_catalogue(permission_catalogue_source()).
-PermissionCatalogue build_permission_catalogue();
-
 }  // namespace tessel::shell

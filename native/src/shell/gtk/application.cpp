@@ -1,5 +1,5 @@
 // The application on GTK: display, plug-ins, the windows at the loop's first ready event, the loop.
-#include "shell/application.h"
+#include "shell/app/application.h"
 
 #include <gtk/gtk.h>
 
@@ -10,12 +10,15 @@
 #include "common/process_end.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/web_context.h"
+#include "shell/gtk/web_view_settings.h"
 #include "shell/plugins/app_plugin.h"
 #include "shell/plugins/plugin_registry.h"
 #include "shell/plugins/plugin_router.h"
 #include "shell/plugins/window_plugin.h"
 
 namespace tessel::shell {
+
+void prepare_web_processes(std::string_view identifier) { gtk::set_web_process_environment(identifier); }
 
 struct Application::State {
   explicit State(AppContext app_context, SetupHook setup_hook, CommandHandler handler)

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "shell/app_origin.h"
-#include "shell/bridge_message.h"
+#include "shell/bridge/app_origin.h"
+#include "shell/bridge/bridge_message.h"
 
 namespace tessel::shell::gtk {
 namespace {

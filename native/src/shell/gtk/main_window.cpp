@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/app_origin.h"
+#include "shell/bridge/app_origin.h"
 #include "shell/gtk/web_view_settings.h"
 
 namespace tessel::shell::gtk {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/app_context.h"
+#include "shell/app/app_context.h"
 #include "shell/gtk/command_bridge.h"
 #include "shell/plugins/window_query.h"
 

@@ -6,10 +6,10 @@
 #include "platform/known_folders.h"
 #include "platform/path_text.h"
 #include "platform/utf.h"
-#include "shell/app_origin.h"
+#include "shell/bridge/app_origin.h"
 #include "shell/gtk/web_view_settings.h"
-#include "shell/log.h"
-#include "shell/page_request.h"
+#include "shell/facilities/log.h"
+#include "shell/page_files/page_request.h"
 
 namespace tessel::shell::gtk {
 namespace {

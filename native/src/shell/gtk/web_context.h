@@ -3,7 +3,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/app_context.h"
+#include "shell/app/app_context.h"
 
 namespace tessel::shell::gtk {
 

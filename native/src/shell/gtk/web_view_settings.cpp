@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "platform/known_folders.h"
-#include "shell/app_data_dir.h"
 
 namespace tessel::shell::gtk {
 
@@ -20,7 +19,7 @@ WebKitSettings* new_web_view_settings() {
   return settings;
 }
 
-void set_web_process_environment() {
+void set_web_process_environment(std::string_view identifier) {
   // The page's script runs briefly, at load and on each action: the interpreter alone serves it,
   // and without the JIT compilers the web process holds about 8 MiB less.
   setenv("JSC_useJIT", "0", 0);
@@ -34,7 +33,7 @@ void set_web_process_environment() {
   // A folder the user chose under either name stays.
   if (std::getenv("MESA_SHADER_CACHE_DIR") || std::getenv("MESA_GLSL_CACHE_DIR")) return;
   if (const auto cache = platform::cache_folder()) {
-    const std::filesystem::path folder = *cache / kAppIdentifier;
+    const std::filesystem::path folder = *cache / identifier;
     const std::string dir = folder.string();
     std::error_code ignored;  // Mesa makes only the last folder; without it, it caches nothing
     std::filesystem::create_directories(folder, ignored);

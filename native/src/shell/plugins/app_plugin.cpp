@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/semantic_version.h"
+#include "shell/app/semantic_version.h"
 
 namespace tessel::shell {
 

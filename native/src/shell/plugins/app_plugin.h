@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/version.h"
-#include "shell/app_context.h"
-#include "shell/plugin.h"
+#include "shell/app/app_context.h"
+#include "shell/plugins/plugin.h"
 
 namespace tessel::shell {
 

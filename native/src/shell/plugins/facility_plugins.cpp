@@ -1,8 +1,8 @@
 #include "shell/plugins/facility_plugins.h"
 
-#include "shell/application.h"
-#include "shell/log_facility.h"
-#include "shell/settings_store.h"
+#include "shell/app/application.h"
+#include "shell/facilities/log_facility.h"
+#include "shell/facilities/settings_store.h"
 
 namespace tessel::shell {
 

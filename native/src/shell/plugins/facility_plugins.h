@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/autostart_facility.h"
-#include "shell/plugin.h"
+#include "shell/facilities/autostart_facility.h"
+#include "shell/plugins/plugin.h"
 
 namespace tessel::shell {
 

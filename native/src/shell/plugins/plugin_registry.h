@@ -8,7 +8,7 @@
 
 #include "common/result.h"
 #include "shell/acl/permission_catalogue.h"
-#include "shell/plugin.h"
+#include "shell/plugins/plugin.h"
 
 namespace tessel::shell {
 

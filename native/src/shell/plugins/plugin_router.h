@@ -7,7 +7,7 @@
 
 #include "shell/acl/page_capability.h"
 #include "shell/acl/permission_catalogue.h"
-#include "shell/command.h"
+#include "shell/bridge/command.h"
 #include "shell/plugins/plugin_registry.h"
 
 namespace tessel::shell {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/plugin.h"
+#include "shell/plugins/plugin.h"
 #include "shell/plugins/window_query.h"
 
 namespace tessel::shell {
