@@ -13,8 +13,15 @@ set(TESSEL_BROTLI_SOURCE_DIR "" CACHE PATH "An unpacked Brotli source tree, when
 set(TESSEL_HOST_TOOLS_DIR "${TESSEL_NATIVE_DIR}/../build/tools" CACHE PATH "The Linux build's tools folder")
 set(TESSEL_PAGE_DIR "${TESSEL_NATIVE_DIR}/../out" CACHE PATH "The page build to embed")
 
+# Until the project's set-up restores the SDK and builds Brotli for Windows, the lane builds the
+# shell only when it is given both, and says so when it is not.
+if(NOT TESSEL_WEBVIEW2_SDK_DIR OR (NOT TARGET tessel::brotli_windows AND NOT TESSEL_BROTLI_SOURCE_DIR))
+  message(WARNING "The shell and its WebView2 engine are not built: give TESSEL_WEBVIEW2_SDK_DIR and "
+                  "tessel::brotli_windows (or TESSEL_BROTLI_SOURCE_DIR)")
+  return()
+endif()
 if(NOT EXISTS "${TESSEL_WEBVIEW2_SDK_DIR}/build/native/include/WebView2.h")
-  message(FATAL_ERROR "No WebView2 SDK: set TESSEL_WEBVIEW2_SDK_DIR to the restored Microsoft.Web.WebView2 package")
+  message(FATAL_ERROR "No WebView2 SDK in ${TESSEL_WEBVIEW2_SDK_DIR}: it should be the restored Microsoft.Web.WebView2 package")
 endif()
 add_library(tessel_webview2_sdk INTERFACE)
 add_library(tessel::webview2_sdk ALIAS tessel_webview2_sdk)
@@ -84,4 +91,29 @@ target_compile_definitions(tessel_shell PUBLIC SPDLOG_HEADER_ONLY SPDLOG_FMT_EXT
   _WIN32_WINNT=0x0A00)
 target_link_libraries(tessel_shell
   PUBLIC tessel::platform tessel::webview2_sdk
-  PRIVATE tessel::brotli_windows ws2_32 mswsock shlwapi dwmapi uxtheme)
+  PRIVATE tessel::brotli_windows ws2_32 mswsock shlwapi dwmapi shcore)
+
+# The stand-in loader: WebView2Loader.dll of our own, in a folder of its own.
+add_library(tessel_webview2_stand_in SHARED webview2_stand_in/stand_in.c)
+target_link_libraries(tessel_webview2_stand_in PRIVATE tessel::webview2_sdk ole32 uuid)
+target_link_options(tessel_webview2_stand_in PRIVATE -static-libgcc)
+set_target_properties(tessel_webview2_stand_in PROPERTIES
+  PREFIX "" OUTPUT_NAME WebView2Loader RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/stand_in")
+
+# The shell as a program, three times over: beside the stand-in, beside the package's real
+# loader (which finds no runtime under wine), and with no loader at all.
+add_executable(tessel_shell_run WIN32 webview2_tests/shell_run.cpp)
+target_link_libraries(tessel_shell_run PRIVATE tessel::shell)
+target_link_options(tessel_shell_run PRIVATE -mconsole)
+set_target_properties(tessel_shell_run PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/stand_in")
+add_dependencies(tessel_shell_run tessel_webview2_stand_in)
+add_custom_command(TARGET tessel_shell_run POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/real_loader" "${CMAKE_BINARY_DIR}/no_loader"
+  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tessel_shell_run>" "${CMAKE_BINARY_DIR}/real_loader/"
+  COMMAND ${CMAKE_COMMAND} -E copy "${TESSEL_WEBVIEW2_LOADER}" "${CMAKE_BINARY_DIR}/real_loader/"
+  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tessel_shell_run>" "${CMAKE_BINARY_DIR}/no_loader/"
+  VERBATIM)
+
+add_executable(tessel_webview2_tests webview2_tests/webview2_shell_test.cpp)
+target_link_libraries(tessel_webview2_tests PRIVATE tessel::shell GTest::gtest_main GTest::gmock)
+add_dependencies(tessel_webview2_tests tessel_shell_run)
