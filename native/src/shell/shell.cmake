@@ -5,6 +5,8 @@
 
 file(GLOB_RECURSE TESSEL_SHELL_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_CURRENT_LIST_DIR}/*.cpp" "${CMAKE_CURRENT_LIST_DIR}/../../config/*.cpp")
+# The WebView2 engine belongs to the Windows lane (native/windows/shell.cmake).
+list(FILTER TESSEL_SHELL_SOURCES EXCLUDE REGEX "/src/shell/webview2/")
 add_library(tessel_shell STATIC ${TESSEL_SHELL_SOURCES})
 add_library(tessel::shell ALIAS tessel_shell)
 target_link_libraries(tessel_shell
