@@ -114,6 +114,24 @@ add_custom_command(TARGET tessel_shell_run POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tessel_shell_run>" "${CMAKE_BINARY_DIR}/no_loader/"
   VERBATIM)
 
-add_executable(tessel_webview2_tests webview2_tests/webview2_shell_test.cpp)
+# The engine's own tests, and the engine-neutral shell suites of native/tests that hold on Windows too.
+set(TESSEL_SHARED_SHELL_TESTS
+  "${TESSEL_NATIVE_DIR}/tests/shell/bridge_message_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/shell/page_request_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/shell/semantic_version_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/shell/async_runtime_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/acl/access_check_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/acl/page_capability_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/acl/permission_catalogue_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/acl/plugin_router_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/plugins/app_plugin_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/plugins/plugin_registry_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/plugins/window_plugin_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/page_files/page_file_key_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/page_files/served_page_files_test.cpp"
+  "${TESSEL_NATIVE_DIR}/tests/support/fake_windows.cpp"
+)
+add_executable(tessel_webview2_tests webview2_tests/webview2_shell_test.cpp ${TESSEL_SHARED_SHELL_TESTS})
+target_include_directories(tessel_webview2_tests PRIVATE "${TESSEL_NATIVE_DIR}/tests/support")
 target_link_libraries(tessel_webview2_tests PRIVATE tessel::shell GTest::gtest_main GTest::gmock)
 add_dependencies(tessel_webview2_tests tessel_shell_run)
