@@ -10,6 +10,7 @@
  *                             post TEXT          a web message from the page's own document
  *                             post-from URI TEXT a web message from a document at URI
  *                             request URI        a resource request, as a page would make it
+ *                             navigate URI       the page goes to another document at once
  *                             await N            go on once N replies have arrived in all
  *                             close              close the window the web view is in
  *   TESSEL_STAND_IN_RECORD  file the events are written to:
@@ -361,6 +362,9 @@ static void post_web_message(const wchar_t* source, const char* text) {
 
 /* ---- the steps ---- */
 
+static void load_document(void);
+static void set_page_uri(const wchar_t* uri);
+
 static void run_steps(void) {
   while (next_step < step_count) {
     const char* step = steps[next_step];
@@ -388,6 +392,11 @@ static void run_steps(void) {
       size_t ignored;
       free(request_resource(uri, &ignored));
       free(uri);
+    } else if (strncmp(step, "navigate ", 9) == 0) {
+      wchar_t* uri = widen(step + 9);
+      set_page_uri(uri);
+      free(uri);
+      load_document();
     } else if (strcmp(step, "close") == 0) {
       ++next_step;
       PostMessageW(parent_window, WM_CLOSE, 0, 0);
@@ -403,13 +412,17 @@ static void run_steps(void) {
 
 static ICoreWebView2Vtbl web_view_vtable;
 
-static HRESULT STDMETHODCALLTYPE web_view_navigate(ICoreWebView2* self, LPCWSTR uri) {
-  (void)self;
+static void set_page_uri(const wchar_t* uri) {
   free(page_uri);
   page_uri = _wcsdup(uri);
   char* text = narrow(uri);
   record("navigate %s", text);
   free(text);
+}
+
+static HRESULT STDMETHODCALLTYPE web_view_navigate(ICoreWebView2* self, LPCWSTR uri) {
+  (void)self;
+  set_page_uri(uri);
   post(kLoadPage);
   return S_OK;
 }
@@ -568,7 +581,8 @@ static void set_up_vtables(void) {
 
 static ICoreWebView2NavigationStartingEventArgsVtbl navigation_args_vtable;
 
-static void load_page(void) {
+/* A new top-level document: the navigation event, then the page and what it names. */
+static void load_document(void) {
   if (navigation_handler) {
     SET_UNKNOWN(navigation_args_vtable);
     void* args = new_object(sizeof(Object), &navigation_args_vtable, &IID_ICoreWebView2NavigationStartingEventArgs);
@@ -578,7 +592,6 @@ static void load_page(void) {
   char* html = request_resource(page_uri, &length);
   if (html) request_page_parts(html);
   free(html);
-  run_steps();
 }
 
 static LRESULT CALLBACK stand_in_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -590,7 +603,8 @@ static LRESULT CALLBACK stand_in_procedure(HWND window, UINT message, WPARAM wpa
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(controller_done, S_OK, the_controller);
       return 0;
     case kLoadPage:
-      load_page();
+      load_document();
+      run_steps();
       return 0;
     case kRunSteps:
       run_steps();

@@ -270,6 +270,18 @@ TEST_F(ShellRunTest, ServesThePageAndAnswersBridgeCallsThenClosesWithCodeZero) {
   EXPECT_EQ(fs::file_size(local_app_dir() / "logs" / "tessel.log"), 0u);
 }
 
+TEST_F(ShellRunTest, RepliesGoOnlyToTheDocumentThatAsked) {
+  // Both replies leave the program after the page has moved on; only the new page's comes back.
+  const ProgramRun run = run_with_stand_in(
+      "post 1 {\"cmd\":\"echo\",\"args\":{\"page\":\"old\"}}\n"
+      "navigate tessel://localhost/index.html\n"
+      "post 2 {\"cmd\":\"echo\",\"args\":{\"page\":\"new\"}}\n"
+      "await 1\n"
+      "close\n");
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_THAT(lines_starting("reply "), ::testing::ElementsAre(R"(2 {"ok":true,"value":{"page":"new"}})"));
+}
+
 TEST_F(ShellRunTest, ServesRequestsByTheSharedPathRules) {
   run_with_stand_in(
       "request tessel://localhost/\n"
