@@ -12,10 +12,9 @@
 
 #include "common/process_end.h"
 #include "platform/known_folders.h"
-#include "shell/plugins/app_plugin.h"
 #include "shell/plugins/plugin_registry.h"
 #include "shell/plugins/plugin_router.h"
-#include "shell/plugins/window_plugin.h"
+#include "shell/shell_plugins.h"
 #include "shell/webview2/loader.h"
 #include "shell/webview2/main_window.h"
 
@@ -37,21 +36,6 @@ struct Application::State {
   RunEventHandler on_event;
 };
 
-Builder& Builder::plugin(std::shared_ptr<Plugin> plugin) {
-  plugins_.push_back(std::move(plugin));
-  return *this;
-}
-
-Builder& Builder::setup(SetupHook hook) {
-  setup_ = std::move(hook);
-  return *this;
-}
-
-Builder& Builder::invoke_handler(CommandHandler handler) {
-  handler_ = std::move(handler);
-  return *this;
-}
-
 Result<std::unique_ptr<Application>> Builder::build(AppContext context) {
   // Without a runtime nothing may start: no plug-in runs, so no file is written. The line is
   // the whole report (an abort would add the C runtime's own lines).
@@ -65,12 +49,7 @@ Result<std::unique_ptr<Application>> Builder::build(AppContext context) {
                                                     std::move(*loader));
   std::unique_ptr<Application> app(new Application(std::move(state)));
   Application::State& s = *app->state_;
-  // The shell's own plug-ins, then the program's in registration order.
-  std::vector<std::shared_ptr<Plugin>> plugins{
-      std::make_shared<AppPlugin>(s.context.package, s.context.config.identifier),
-      std::make_shared<WindowPlugin>(WindowPlugin::window(s.windows)),
-      std::make_shared<WindowPlugin>(WindowPlugin::webview(s.windows))};
-  plugins.insert(plugins.end(), plugins_.begin(), plugins_.end());
+  auto plugins = with_shell_plugins(s.context, s.windows, std::move(plugins_));
   plugins_.clear();
   for (auto& plugin : plugins) {
     if (Status<> added = app->plugin(std::move(plugin)); !added) return fail(added.error());
@@ -84,10 +63,7 @@ Application::~Application() = default;
 const AppContext& Application::context() const { return state_->context; }
 
 Status<> Application::plugin(std::shared_ptr<Plugin> plugin) {
-  const std::string name(plugin->name());
-  if (state_->plugins.find(name)) return fail("plugin " + name + " is already registered");
-  if (Status<> ready = plugin->setup(*this); !ready) return fail("plugin " + name + " failed to set up: " + ready.error());
-  return state_->plugins.add(std::move(plugin));
+  return set_up_plugin(state_->plugins, *this, std::move(plugin));
 }
 
 void Application::run(RunEventHandler on_event) {
