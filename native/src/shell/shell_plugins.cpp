@@ -3,19 +3,23 @@
 #include <string>
 #include <utility>
 
+#include "shell/application.h"
 #include "shell/plugins/app_plugin.h"
 #include "shell/plugins/window_plugin.h"
 
 namespace tessel::shell {
 
-std::vector<std::shared_ptr<Plugin>> with_shell_plugins(const AppContext& context, const WindowDirectory& windows,
-                                                        std::vector<std::shared_ptr<Plugin>> program_plugins) {
+Status<> add_plugins(Application& app, const WindowDirectory& windows, std::vector<std::shared_ptr<Plugin>> program_plugins) {
+  const AppContext& context = app.context();
   std::vector<std::shared_ptr<Plugin>> plugins{
       std::make_shared<AppPlugin>(context.package, context.config.identifier),
       std::make_shared<WindowPlugin>(WindowPlugin::window(windows)),
       std::make_shared<WindowPlugin>(WindowPlugin::webview(windows))};
   for (auto& plugin : program_plugins) plugins.push_back(std::move(plugin));
-  return plugins;
+  for (auto& plugin : plugins) {
+    if (Status<> added = app.plugin(std::move(plugin)); !added) return added;
+  }
+  return ok_unit;
 }
 
 Status<> set_up_plugin(PluginRegistry& plugins, Application& app, std::shared_ptr<Plugin> plugin) {

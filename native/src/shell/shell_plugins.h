@@ -14,9 +14,9 @@ namespace tessel::shell {
 
 class Application;
 
-// The shell's own plug-ins ("app", "window", "webview"), then the program's in registration order.
-std::vector<std::shared_ptr<Plugin>> with_shell_plugins(const AppContext& context, const WindowDirectory& windows,
-                                                        std::vector<std::shared_ptr<Plugin>> program_plugins);
+// Adds the shell's own plug-ins ("app", "window", "webview" on `windows`), then the program's in
+// registration order; stops at the first that fails.
+Status<> add_plugins(Application& app, const WindowDirectory& windows, std::vector<std::shared_ptr<Plugin>> program_plugins);
 
 // Sets the plug-in up and adds it. Fails, leaving it out, when its name is taken or its setup fails.
 Status<> set_up_plugin(PluginRegistry& plugins, Application& app, std::shared_ptr<Plugin> plugin);

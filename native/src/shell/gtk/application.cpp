@@ -38,11 +38,7 @@ Result<std::unique_ptr<Application>> Builder::build(AppContext context) {
   auto state = std::make_unique<Application::State>(std::move(context), std::move(setup_), std::move(handler_));
   std::unique_ptr<Application> app(new Application(std::move(state)));
   Application::State& s = *app->state_;
-  auto plugins = with_shell_plugins(s.context, s.windows, std::move(plugins_));
-  plugins_.clear();
-  for (auto& plugin : plugins) {
-    if (Status<> added = app->plugin(std::move(plugin)); !added) return fail(added.error());
-  }
+  if (Status<> added = add_plugins(*app, s.windows, std::exchange(plugins_, {})); !added) return fail(added.error());
   return app;
 }
 

@@ -49,11 +49,7 @@ Result<std::unique_ptr<Application>> Builder::build(AppContext context) {
                                                     std::move(*loader));
   std::unique_ptr<Application> app(new Application(std::move(state)));
   Application::State& s = *app->state_;
-  auto plugins = with_shell_plugins(s.context, s.windows, std::move(plugins_));
-  plugins_.clear();
-  for (auto& plugin : plugins) {
-    if (Status<> added = app->plugin(std::move(plugin)); !added) return fail(added.error());
-  }
+  if (Status<> added = add_plugins(*app, s.windows, std::exchange(plugins_, {})); !added) return fail(added.error());
   return app;
 }
 
