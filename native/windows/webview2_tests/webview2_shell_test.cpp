@@ -65,7 +65,9 @@ struct ProgramRun {
 // Runs the program with the environment given (set for the child only) and waits for its end.
 // The cap only keeps a hung program from hanging the suite.
 ProgramRun run_program(const fs::path& program, const std::map<std::wstring, std::wstring>& environment, const fs::path& work) {
-  const fs::path error_file = work / "stderr.txt";
+  // A file of its own each run: wine's desktop process may still hold the last one open.
+  static int runs = 0;
+  const fs::path error_file = work / ("stderr-" + std::to_string(++runs) + ".txt");
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE error = CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   EXPECT_NE(error, INVALID_HANDLE_VALUE);
@@ -280,6 +282,23 @@ TEST_F(ShellRunTest, RepliesGoOnlyToTheDocumentThatAsked) {
       "close\n");
   EXPECT_EQ(run.exit_code, 0u);
   EXPECT_THAT(lines_starting("reply "), ::testing::ElementsAre(R"(2 {"ok":true,"value":{"page":"new"}})"));
+}
+
+TEST_F(ShellRunTest, WindowThemeFollowsTheSystemsAppMode) {
+  const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  const struct {
+    DWORD apps_use_light_theme;
+    const char* theme;
+  } cases[] = {{0, "dark"}, {1, "light"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.theme);
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &c.apps_use_light_theme,
+                              sizeof c.apps_use_light_theme),
+              ERROR_SUCCESS);
+    run_with_stand_in("post 1 {\"cmd\":\"plugin:window|theme\"}\nawait 1\nclose\n");
+    EXPECT_EQ(reply("1"), "{\"ok\":true,\"value\":\"" + std::string(c.theme) + "\"}");
+  }
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme");
 }
 
 TEST_F(ShellRunTest, ServesRequestsByTheSharedPathRules) {
