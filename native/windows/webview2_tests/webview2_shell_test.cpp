@@ -224,7 +224,10 @@ TEST_F(ShellRunTest, ServesThePageAndAnswersBridgeCallsThenClosesWithCodeZero) {
       "post 9 {\"cmd\":\"plugin:log|log\",\"args\":{}}\n"
       "post 10 {\"cmd\":\"plugin:window|is_resizable\"}\n"
       "post 11 {\"cmd\":\"set_setting\",\"args\":{\"key\":\"trigger_limit\",\"value\":{\"value\":7}}}\n"
-      "await 9\n"
+      "post 12 {\"cmd\":\"plugin:webview|webview_size\"}\n"
+      "post 13 {\"cmd\":\"plugin:webview|webview_position\"}\n"
+      "post 14 {\"cmd\":\"plugin:window|is_minimizable\"}\n"
+      "await 12\n"
       "close\n");
   EXPECT_EQ(run.exit_code, 0u);
   EXPECT_EQ(run.error_output, "");
@@ -263,7 +266,11 @@ TEST_F(ShellRunTest, ServesThePageAndAnswersBridgeCallsThenClosesWithCodeZero) {
   EXPECT_EQ(reply("9"), R"({"ok":false,"error":"Command plugin:log|log not allowed by ACL"})");
   EXPECT_EQ(reply("10"), R"({"ok":true,"value":false})");
   EXPECT_EQ(reply("11"), R"({"ok":true,"value":null})");
-  EXPECT_EQ(lines_starting("reply ").size(), 9u);
+  // The web view fills the client area.
+  EXPECT_EQ(reply("12"), R"({"ok":true,"value":{"width":800,"height":600}})");
+  EXPECT_EQ(reply("13"), R"({"ok":true,"value":{"x":0,"y":0}})");
+  EXPECT_EQ(reply("14"), R"({"ok":true,"value":true})");
+  EXPECT_EQ(lines_starting("reply ").size(), 12u);
 
   // Closing saved the store once more, and the log facility left its empty file.
   EXPECT_EQ(nlohmann::json::parse(read_file(roaming_app_dir() / "settings.json")),
