@@ -308,6 +308,22 @@ TEST_F(ShellRunTest, WindowThemeFollowsTheSystemsAppMode) {
   RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme");
 }
 
+// Wine takes the system DPI from the user's LogPixels at the program's start; the lane's screen
+// (scripts/test-windows) is large enough for the window at 1.5 times, which the system would
+// otherwise clamp.
+TEST_F(ShellRunTest, WindowSizeIsScaledForTheDpi) {
+  const wchar_t* key = L"Control Panel\\Desktop";
+  const DWORD dpi = 144;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, L"LogPixels", REG_DWORD, &dpi, sizeof dpi), ERROR_SUCCESS);
+  run_with_stand_in(
+      "post 1 {\"cmd\":\"plugin:window|inner_size\"}\n"
+      "post 2 {\"cmd\":\"plugin:window|scale_factor\"}\n"
+      "await 2\nclose\n");
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"LogPixels");
+  EXPECT_EQ(reply("1"), R"({"ok":true,"value":{"width":1200,"height":900}})");
+  EXPECT_EQ(reply("2"), R"({"ok":true,"value":1.5})");
+}
+
 TEST_F(ShellRunTest, ServesRequestsByTheSharedPathRules) {
   run_with_stand_in(
       "request tessel://localhost/\n"
