@@ -5,6 +5,8 @@
 # embedded page and the window icon come from cmake/page_files.cmake and cmake/window_icon.cmake.
 
 file(GLOB_RECURSE TESSEL_SHELL_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
+# The WebView2 engine belongs to the Windows lane (native/windows/shell.cmake).
+list(FILTER TESSEL_SHELL_SOURCES EXCLUDE REGEX "/src/shell/webview2/")
 add_library(tessel_shell STATIC ${TESSEL_SHELL_SOURCES})
 add_library(tessel::shell ALIAS tessel_shell)
 tessel_layer_include_root(tessel_shell PUBLIC shell "${CMAKE_CURRENT_LIST_DIR}")

@@ -1,6 +1,7 @@
 #include "shell/facilities/log_facility.h"
 
 #include <spdlog/common.h>
+#include <spdlog/details/os.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -47,8 +48,7 @@ class RecordFormatter final : public spdlog::formatter {
  public:
   void format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) override {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(msg.time);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    const std::tm utc = spdlog::details::os::gmtime(seconds);  // gmtime_r or gmtime_s
     fmt::format_to(std::back_inserter(dest), "[{:04}-{:02}-{:02}][{:02}:{:02}:{:02}][{}][{}] {}\n",
                    utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
                    utc.tm_sec, msg.logger_name, level_name(msg.level), msg.payload);

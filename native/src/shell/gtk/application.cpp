@@ -11,10 +11,9 @@
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view_settings.h"
-#include "shell/plugins/app_plugin.h"
 #include "shell/plugins/plugin_registry.h"
 #include "shell/plugins/plugin_router.h"
-#include "shell/plugins/window_plugin.h"
+#include "shell/plugins/plugin_setup.h"
 
 namespace tessel::shell {
 
@@ -35,21 +34,6 @@ struct Application::State {
   RunEventHandler on_event;
 };
 
-Builder& Builder::plugin(std::shared_ptr<Plugin> plugin) {
-  plugins_.push_back(std::move(plugin));
-  return *this;
-}
-
-Builder& Builder::setup(SetupHook hook) {
-  setup_ = std::move(hook);
-  return *this;
-}
-
-Builder& Builder::invoke_handler(CommandHandler handler) {
-  handler_ = std::move(handler);
-  return *this;
-}
-
 Result<std::unique_ptr<Application>> Builder::build(AppContext context) {
   // The command line belongs to the program, not to GTK: no arguments are handed on.
   if (!gtk_init_check(nullptr, nullptr)) return fail("failed to initialize GTK: cannot open the display");
@@ -57,16 +41,7 @@ Result<std::unique_ptr<Application>> Builder::build(AppContext context) {
   auto state = std::make_unique<Application::State>(std::move(context), std::move(setup_), std::move(handler_));
   std::unique_ptr<Application> app(new Application(std::move(state)));
   Application::State& s = *app->state_;
-  // The shell's own plug-ins, then the program's in registration order.
-  std::vector<std::shared_ptr<Plugin>> plugins{
-      std::make_shared<AppPlugin>(s.context.package, s.context.config.identifier),
-      std::make_shared<WindowPlugin>(WindowPlugin::window(s.windows)),
-      std::make_shared<WindowPlugin>(WindowPlugin::webview(s.windows))};
-  plugins.insert(plugins.end(), plugins_.begin(), plugins_.end());
-  plugins_.clear();
-  for (auto& plugin : plugins) {
-    if (Status<> added = app->plugin(std::move(plugin)); !added) return fail(added.error());
-  }
+  if (Status<> added = add_plugins(*app, s.windows, std::exchange(plugins_, {})); !added) return fail(added.error());
   return app;
 }
 
@@ -76,10 +51,7 @@ Application::~Application() = default;
 const AppContext& Application::context() const { return state_->context; }
 
 Status<> Application::plugin(std::shared_ptr<Plugin> plugin) {
-  const std::string name(plugin->name());
-  if (state_->plugins.find(name)) return fail("plugin " + name + " is already registered");
-  if (Status<> ready = plugin->setup(*this); !ready) return fail("plugin " + name + " failed to set up: " + ready.error());
-  return state_->plugins.add(std::move(plugin));
+  return set_up_plugin(state_->plugins, *this, std::move(plugin));
 }
 
 void Application::run(RunEventHandler on_event) {
