@@ -6,4 +6,4 @@ add_library(tessel_db STATIC ${TESSEL_DB_SOURCES})
 add_library(tessel::db ALIAS tessel_db)
 target_link_libraries(tessel_db
   PUBLIC tessel::common Threads::Threads
-  PRIVATE tessel::platform SQLite::SQLite3 PkgConfig::GLIB)
+  PRIVATE tessel::platform SQLite::SQLite3)

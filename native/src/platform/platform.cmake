@@ -1,5 +1,5 @@
 # The platform layer: the seams over the operating system (clipboard, autostart, known folders,
-# atomic files, the registry) and the one back end behind them, chosen here: Win32 on Windows,
+# atomic files, the registry, digests) and the one back end behind them, chosen here: Win32 on Windows,
 # Linux with X11 everywhere else.
 
 file(GLOB TESSEL_PLATFORM_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
@@ -14,10 +14,10 @@ add_library(tessel::platform ALIAS tessel_platform)
 target_link_libraries(tessel_platform PUBLIC tessel::common)
 if(WIN32)
   target_compile_definitions(tessel_platform PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
-  target_link_libraries(tessel_platform PUBLIC shell32 ole32 uuid user32 advapi32)
+  target_link_libraries(tessel_platform PUBLIC shell32 ole32 uuid user32 advapi32 bcrypt)
 else()
   if(NOT TARGET PkgConfig::X11)
     pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   endif()
-  target_link_libraries(tessel_platform PRIVATE PkgConfig::X11)
+  target_link_libraries(tessel_platform PRIVATE PkgConfig::X11 PkgConfig::GLIB)
 endif()
