@@ -1,0 +1,38 @@
+// The WebView2 SDK's own loader, linked through its import library as the program links it. Under
+// wine there is no WebView2 runtime, so the loader must say so instead of handing out a version.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <WebView2.h>
+
+namespace {
+
+TEST(WebView2Loader, FindsNoRuntimeUnderWine) {
+  LPWSTR version = nullptr;
+  const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(nullptr, &version);
+  EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+  EXPECT_EQ(version, nullptr);
+  CoTaskMemFree(version);
+}
+
+TEST(WebView2Loader, CreatingAnEnvironmentFailsWithoutCallingBack) {
+  // The handler only counts: with no runtime the loader returns the failure itself.
+  struct Handler : ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler {
+    int calls = 0;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+      *out = this;
+      return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Invoke(HRESULT, ICoreWebView2Environment*) override {
+      ++calls;
+      return S_OK;
+    }
+  } handler;
+  const HRESULT hr = CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, &handler);
+  EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+  EXPECT_EQ(handler.calls, 0);
+}
+
+}  // namespace
