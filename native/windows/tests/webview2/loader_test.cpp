@@ -1,5 +1,6 @@
 // The WebView2 SDK's own loader, linked through its import library as the program links it. Under
-// wine there is no WebView2 runtime, so the loader must say so instead of handing out a version.
+// wine there is no WebView2 runtime, so the loader must say so (file not found, as the SDK
+// documents) instead of handing out a version or an environment.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,7 +11,7 @@ namespace {
 TEST(WebView2Loader, FindsNoRuntimeUnderWine) {
   LPWSTR version = nullptr;
   const HRESULT hr = GetAvailableCoreWebView2BrowserVersionString(nullptr, &version);
-  EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+  EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) << std::hex << hr;
   EXPECT_EQ(version, nullptr);
   CoTaskMemFree(version);
 }
@@ -31,7 +32,7 @@ TEST(WebView2Loader, CreatingAnEnvironmentFailsWithoutCallingBack) {
     }
   } handler;
   const HRESULT hr = CreateCoreWebView2EnvironmentWithOptions(nullptr, nullptr, nullptr, &handler);
-  EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+  EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) << std::hex << hr;
   EXPECT_EQ(handler.calls, 0);
 }
 
