@@ -1,5 +1,7 @@
 # The WebView2 SDK from the restored NuGet package (native/windows/deps/fetch).
-# WebView2::WebView2: WebView2.h and the loader's import library (WebView2Loader.dll at run time).
+# WebView2::WebView2: WebView2.h and the loader's import library (WebView2Loader.dll at run time),
+# with compat/ beside the headers: EventToken.h (the name WebView2.h includes) and
+# webview2_uuidof.h (__uuidof for WebView2's interfaces).
 # TESSEL_WEBVIEW2_LOADER_DLL: that DLL, to put beside an executable that links the target.
 # WebView2EnvironmentOptions.h is left out: it builds on WRL's implements.h, which MinGW-w64 lacks.
 

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 #include <WebView2.h>
+#include <webview2_uuidof.h>
+
+TESSEL_WEBVIEW2_UUIDOF(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler)
 
 namespace {
 
@@ -20,9 +23,11 @@ TEST(WebView2Loader, CreatingAnEnvironmentFailsWithoutCallingBack) {
   // The handler only counts: with no runtime the loader returns the failure itself.
   struct Handler : ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler {
     int calls = 0;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-      *out = this;
-      return S_OK;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+      const bool known = IsEqualIID(iid, IID_IUnknown) ||
+                         IsEqualIID(iid, __uuidof(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler));
+      *out = known ? this : nullptr;
+      return known ? S_OK : E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
