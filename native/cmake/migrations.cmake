@@ -3,7 +3,7 @@
 # A file is named VERSION_DESCRIPTION.sql ("0001_initialize_clipboard_table.sql": version 1,
 # "initialize clipboard table"); the name is read here, so the program parses none.
 
-file(GLOB TESSEL_MIGRATION_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/migrations/*.sql)
+file(GLOB TESSEL_MIGRATION_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../migrations/*.sql)
 list(SORT TESSEL_MIGRATION_FILES)
 
 set(TESSEL_MIGRATIONS_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated/db/migration_files.cpp)

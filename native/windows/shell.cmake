@@ -2,62 +2,24 @@
 # plug-ins, settings, logging, run times) with the WebView2 engine of shell/webview2, and the
 # stand-in WebView2 loader that the tests load under wine in place of the real one.
 #
-# From outside this file:
-#   TESSEL_WEBVIEW2_SDK_DIR  the restored Microsoft.Web.WebView2 package (the folder holding build/native)
-#   tessel::brotli_windows   Brotli's decoder built for Windows; for a build of one's own, set
-#                            TESSEL_BROTLI_SOURCE_DIR to an unpacked Brotli source tree instead
+# From outside this file: the dependency targets of deps/ (WebView2::WebView2 with
+# TESSEL_WEBVIEW2_LOADER_DLL, PkgConfig::BROTLI, the header-only libraries), and
 #   TESSEL_HOST_TOOLS_DIR    the Linux build's tools/ (tessel_page_files, tessel_embed_bytes)
 
-set(TESSEL_WEBVIEW2_SDK_DIR "" CACHE PATH "The restored Microsoft.Web.WebView2 package (holds build/native)")
-set(TESSEL_BROTLI_SOURCE_DIR "" CACHE PATH "An unpacked Brotli source tree, when tessel::brotli_windows is not given")
 set(TESSEL_HOST_TOOLS_DIR "${TESSEL_NATIVE_DIR}/../build/tools" CACHE PATH "The Linux build's tools folder")
 set(TESSEL_PAGE_DIR "${TESSEL_NATIVE_DIR}/../out" CACHE PATH "The page build to embed")
 
-# Until the project's set-up restores the SDK and builds Brotli for Windows, the lane builds the
-# shell only when it is given both, and says so when it is not.
-if(NOT TESSEL_WEBVIEW2_SDK_DIR OR (NOT TARGET tessel::brotli_windows AND NOT TESSEL_BROTLI_SOURCE_DIR))
-  message(WARNING "The shell and its WebView2 engine are not built: give TESSEL_WEBVIEW2_SDK_DIR and "
-                  "tessel::brotli_windows (or TESSEL_BROTLI_SOURCE_DIR)")
-  return()
-endif()
-if(NOT EXISTS "${TESSEL_WEBVIEW2_SDK_DIR}/build/native/include/WebView2.h")
-  message(FATAL_ERROR "No WebView2 SDK in ${TESSEL_WEBVIEW2_SDK_DIR}: it should be the restored Microsoft.Web.WebView2 package")
-endif()
-add_library(tessel_webview2_sdk INTERFACE)
-add_library(tessel::webview2_sdk ALIAS tessel_webview2_sdk)
-target_include_directories(tessel_webview2_sdk SYSTEM INTERFACE "${TESSEL_WEBVIEW2_SDK_DIR}/build/native/include")
-# The SDK names Windows headers as the Windows SDK spells them; MinGW-w64's are in lower case.
-set(TESSEL_WEBVIEW2_SHIMS "${CMAKE_BINARY_DIR}/webview2_shims")
-file(WRITE "${TESSEL_WEBVIEW2_SHIMS}/EventToken.h" "#include <eventtoken.h>\n")
-target_include_directories(tessel_webview2_sdk SYSTEM INTERFACE "${TESSEL_WEBVIEW2_SHIMS}")
-set(TESSEL_WEBVIEW2_LOADER "${TESSEL_WEBVIEW2_SDK_DIR}/build/native/x64/WebView2Loader.dll")
-
-if(NOT TARGET tessel::brotli_windows)
-  if(NOT EXISTS "${TESSEL_BROTLI_SOURCE_DIR}/c/include/brotli/decode.h")
-    message(FATAL_ERROR "No Brotli decoder for Windows: give tessel::brotli_windows or TESSEL_BROTLI_SOURCE_DIR")
-  endif()
-  file(GLOB TESSEL_BROTLI_DECODER_SOURCES "${TESSEL_BROTLI_SOURCE_DIR}/c/common/*.c" "${TESSEL_BROTLI_SOURCE_DIR}/c/dec/*.c")
-  add_library(tessel_brotli_windows STATIC ${TESSEL_BROTLI_DECODER_SOURCES})
-  target_include_directories(tessel_brotli_windows SYSTEM PUBLIC "${TESSEL_BROTLI_SOURCE_DIR}/c/include")
-  target_compile_options(tessel_brotli_windows PRIVATE -w)
-  add_library(tessel::brotli_windows ALIAS tessel_brotli_windows)
-endif()
+# The shell loads the loader itself at run time (so that a missing one is a message, not a failed
+# start): it takes the SDK's headers only.
+add_library(tessel_webview2_headers INTERFACE)
+add_library(tessel::webview2_headers ALIAS tessel_webview2_headers)
+target_include_directories(tessel_webview2_headers SYSTEM INTERFACE
+  $<TARGET_PROPERTY:WebView2::WebView2,INTERFACE_INCLUDE_DIRECTORIES>)
 
 foreach(tool tessel_page_files tessel_embed_bytes)
   if(NOT EXISTS "${TESSEL_HOST_TOOLS_DIR}/${tool}")
     message(FATAL_ERROR "No ${tool} in ${TESSEL_HOST_TOOLS_DIR}: build the Linux lane's tools first")
   endif()
-endforeach()
-
-# Debian's header-only libraries, seen through a folder of their own: the rest of /usr/include is
-# the Linux system's and must stay out of a Windows build.
-set(TESSEL_DEBIAN_HEADERS "${CMAKE_BINARY_DIR}/debian_headers")
-file(MAKE_DIRECTORY "${TESSEL_DEBIAN_HEADERS}")
-foreach(entry nlohmann spdlog fmt asio asio.hpp)
-  if(NOT EXISTS "/usr/include/${entry}")
-    message(FATAL_ERROR "No /usr/include/${entry}: install Debian's header-only libraries (scripts/install-deps)")
-  endif()
-  file(CREATE_LINK "/usr/include/${entry}" "${TESSEL_DEBIAN_HEADERS}/${entry}" SYMBOLIC)
 endforeach()
 
 # The engine-neutral shell, wherever its files sit below src/shell.
@@ -86,19 +48,16 @@ add_library(tessel_shell STATIC ${TESSEL_SHELL_SOURCES} ${TESSEL_WEBVIEW2_ENGINE
   "${TESSEL_PAGE_FILES_SOURCE}" "${TESSEL_ICON_SOURCE}")
 add_library(tessel::shell ALIAS tessel_shell)
 tessel_layer_include_root(tessel_shell PUBLIC shell "${TESSEL_NATIVE_DIR}/src/shell")
-target_include_directories(tessel_shell SYSTEM PUBLIC "${TESSEL_DEBIAN_HEADERS}")
-target_compile_definitions(tessel_shell PUBLIC SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL_HO FMT_HEADER_ONLY
-  _WIN32_WINNT=0x0A00)
 target_link_libraries(tessel_shell
-  PUBLIC tessel::platform tessel::webview2_sdk
-  PRIVATE tessel::brotli_windows ws2_32 mswsock shlwapi dwmapi shcore)
+  PUBLIC tessel::platform tessel::webview2_headers asio::asio nlohmann_json::nlohmann_json spdlog::spdlog
+  PRIVATE PkgConfig::BROTLI shlwapi dwmapi shcore)
 
 # The program's configuration, on the shell, as on Linux.
 include("${TESSEL_NATIVE_DIR}/config/config.cmake")
 
 # The stand-in loader: WebView2Loader.dll of our own, in a folder of its own.
 add_library(tessel_webview2_stand_in SHARED webview2_stand_in/stand_in.c)
-target_link_libraries(tessel_webview2_stand_in PRIVATE tessel::webview2_sdk ole32 uuid)
+target_link_libraries(tessel_webview2_stand_in PRIVATE tessel::webview2_headers ole32 uuid)
 target_link_options(tessel_webview2_stand_in PRIVATE -static-libgcc)
 set_target_properties(tessel_webview2_stand_in PROPERTIES
   PREFIX "" OUTPUT_NAME WebView2Loader RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/stand_in")
@@ -106,14 +65,14 @@ set_target_properties(tessel_webview2_stand_in PROPERTIES
 # The shell as a program, three times over: beside the stand-in, beside the package's real
 # loader (which finds no runtime under wine), and with no loader at all.
 add_executable(tessel_shell_run WIN32 webview2_tests/shell_run.cpp)
-target_link_libraries(tessel_shell_run PRIVATE tessel::shell)
+target_link_libraries(tessel_shell_run PRIVATE tessel::config)
 target_link_options(tessel_shell_run PRIVATE -mconsole)
 set_target_properties(tessel_shell_run PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/stand_in")
 add_dependencies(tessel_shell_run tessel_webview2_stand_in)
 add_custom_command(TARGET tessel_shell_run POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/real_loader" "${CMAKE_BINARY_DIR}/no_loader"
   COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tessel_shell_run>" "${CMAKE_BINARY_DIR}/real_loader/"
-  COMMAND ${CMAKE_COMMAND} -E copy "${TESSEL_WEBVIEW2_LOADER}" "${CMAKE_BINARY_DIR}/real_loader/"
+  COMMAND ${CMAKE_COMMAND} -E copy "${TESSEL_WEBVIEW2_LOADER_DLL}" "${CMAKE_BINARY_DIR}/real_loader/"
   COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tessel_shell_run>" "${CMAKE_BINARY_DIR}/no_loader/"
   VERBATIM)
 

@@ -142,7 +142,9 @@ DbResult<std::unique_ptr<Connection>> Connection::open(const ConnectOptions& opt
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
   if (options.create_if_missing) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(options.filename.c_str(), &db, flags, nullptr);
+  // SQLite takes UTF-8 names: Linux paths pass as their bytes, Windows paths convert from UTF-16.
+  const std::u8string name = options.filename.u8string();
+  int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     DbError error = db ? error_of(db) : DbError::database(rc, sqlite3_errstr(rc));
     sqlite3_close_v2(db);

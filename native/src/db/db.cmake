@@ -8,4 +8,4 @@ add_library(tessel::db ALIAS tessel_db)
 tessel_layer_include_root(tessel_db PUBLIC db "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(tessel_db
   PUBLIC tessel::common Threads::Threads
-  PRIVATE tessel::platform SQLite::SQLite3 PkgConfig::GLIB)
+  PRIVATE tessel::platform SQLite::SQLite3)

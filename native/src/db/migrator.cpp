@@ -1,7 +1,5 @@
 #include "db/migrator.h"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -9,21 +7,15 @@
 #include <stdexcept>
 
 #include "db/migration_files.h"
+#include "platform/digest.h"
 
 namespace tessel::db {
 namespace {
 
-// GLib's checksum: the library is in the process anyway, and hashing through it maps in nothing more.
 Blob sha384(std::string_view bytes) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA384);
-  if (!checksum) throw std::runtime_error("SHA-384 is not available");
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-  Blob digest(static_cast<std::size_t>(g_checksum_type_get_length(G_CHECKSUM_SHA384)));
-  gsize length = digest.size();
-  g_checksum_get_digest(checksum, digest.data(), &length);
-  g_checksum_free(checksum);
-  digest.resize(length);
-  return digest;
+  auto digest = platform::sha384(bytes);
+  if (!digest) throw std::runtime_error(digest.error());
+  return std::move(digest).value();
 }
 
 DbError migrator_error(std::string text) { return DbError::migration(std::move(text)); }

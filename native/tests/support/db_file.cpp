@@ -25,7 +25,8 @@ void run(sqlite3* db, const std::string& sql, Query& query) {
 }  // namespace
 
 DbFile::DbFile(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  const std::u8string name = file.u8string();  // SQLite takes UTF-8 names
+  if (sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw std::runtime_error(file.string() + ": " + message);

@@ -9,6 +9,7 @@
 #include "shell/facilities/app_data_dir.h"
 #include "shell/app/application.h"
 #include "shell/runtime/async_runtime.h"
+#include "config/app_identifier.h"
 #include "config/generate_context.h"
 #include "shell/plugins/facility_plugins.h"
 #include "shell/facilities/settings_store.h"
@@ -30,7 +31,7 @@ bool handle(Invoke& invoke) {
     return true;
   }
   if (name == "set_setting") {
-    auto dir = tessel::shell::app_data_dir();
+    auto dir = tessel::shell::app_data_dir(tessel::config::kAppIdentifier);
     if (!dir) {
       invoke.reply(tessel::fail(dir.error()));
       return true;
@@ -54,7 +55,7 @@ int main() {
   builder.plugin(std::make_shared<tessel::shell::LogPlugin>())
       .plugin(std::make_shared<tessel::shell::StorePlugin>())
       .invoke_handler(handle);
-  auto app = builder.build(tessel::shell::generate_context());
+  auto app = builder.build(tessel::config::generate_context());
   if (!app) tessel::exit_with_error_line(3, "error while running the shell: " + app.error());
   (*app)->run([](tessel::shell::Application&, tessel::shell::RunEvent) {});
 }
