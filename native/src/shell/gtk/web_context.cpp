@@ -55,7 +55,7 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
 // folder is made here and reached through a link of a UTF-8 name. Nothing when no link can be made.
 std::optional<std::string> webkit_folder(const std::filesystem::path& folder, const std::string& identifier,
                                          std::string_view link_name) {
-  std::string dir = folder.string();
+  const std::string dir = folder.string();
   if (platform::is_valid_utf8(dir)) return dir;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
