@@ -1,8 +1,13 @@
 #include "shell/gtk/web_context.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
+#include "platform/folder_link.h"
 #include "platform/known_folders.h"
 #include "platform/path_text.h"
 #include "platform/utf.h"
@@ -45,6 +50,24 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
   g_bytes_unref(body);
 }
 
+// The folder as WebKit can name it. WebKit keeps paths as Unicode text: bytes that are not UTF-8
+// would reach it as an empty path and its folders would land in the working folder, so such a
+// folder is made here and reached through a link of a UTF-8 name. Nothing when no link can be made.
+std::optional<std::string> webkit_folder(const std::filesystem::path& folder, const std::string& identifier,
+                                         std::string_view link_name) {
+  const std::string dir = folder.string();
+  if (platform::is_valid_utf8(dir)) return dir;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  Result<std::filesystem::path> link = error ? Result<std::filesystem::path>(fail(error.message()))
+                                             : platform::utf8_folder_link(folder, identifier, link_name);
+  if (link) return link->string();
+  const std::string line = "The web view keeps no data in this run: WebKitGTK cannot use the folder " +
+                           platform::path_text(folder) + ", whose name is not UTF-8 (" + link.error() + ")\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return std::nullopt;
+}
+
 WebKitWebsiteDataManager* create_data_manager(const AppContext& context) {
   const auto data = platform::local_app_data_folder();
   const auto cache = platform::cache_folder();
@@ -54,19 +77,13 @@ WebKitWebsiteDataManager* create_data_manager(const AppContext& context) {
     return webkit_website_data_manager_new_ephemeral();
   }
   // The profile (local storage) beside the logs; the caches where the user's caches go.
-  const std::string data_dir = (*data / context.config.identifier).string();
-  const std::string cache_dir = (*cache / context.config.identifier).string();
-  // WebKit keeps paths as Unicode text: one whose bytes are not UTF-8 reaches it as an empty path,
-  // and its folders would then land in the working folder.
-  for (const std::string& dir : {data_dir, cache_dir}) {
-    if (platform::is_valid_utf8(dir)) continue;
-    const std::string line = "The web view keeps no data in this run: WebKitGTK cannot use the folder " +
-                             platform::path_text(dir) + ", whose name is not UTF-8\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    return webkit_website_data_manager_new_ephemeral();
-  }
-  return webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory",
-                                         cache_dir.c_str(), nullptr);
+  const std::string& identifier = context.config.identifier;
+  const auto data_dir = webkit_folder(*data / identifier, identifier, "profile");
+  if (!data_dir) return webkit_website_data_manager_new_ephemeral();
+  const auto cache_dir = webkit_folder(*cache / identifier, identifier, "cache");
+  if (!cache_dir) return webkit_website_data_manager_new_ephemeral();
+  return webkit_website_data_manager_new("base-data-directory", data_dir->c_str(), "base-cache-directory",
+                                         cache_dir->c_str(), nullptr);
 }
 
 }  // namespace
@@ -83,5 +100,7 @@ WebKitWebContext* create_web_context(const AppContext& context) {
                                                         scheme.c_str());
   return web_context;
 }
+
+void remove_web_context_links() { platform::remove_utf8_folder_links(); }
 
 }  // namespace tessel::shell::gtk

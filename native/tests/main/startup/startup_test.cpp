@@ -272,46 +272,95 @@ TEST(XdgFolders, EmptyOrRelativeValuesFallBackToHome) {
   }
 }
 
-// A folder name that is not UTF-8, which WebKitGTK cannot take: the rest of the program uses it, the
-// web view keeps no data in this run and says so, and nothing lands in the working folder.
-TEST(XdgFolders, ANameThatIsNotUtf8KeepsTheWebViewOutOfTheWorkingFolder) {
+// Overrides whose values name folders relative to the run's own folder, an empty value kept.
+std::vector<std::string> under(const ProgramRun& run, const std::vector<std::string>& overrides) {
+  const std::string root = run.dir().path().string() + "/";
+  std::vector<std::string> out;
+  for (const std::string& o : overrides) {
+    const std::size_t eq = o.find('=');
+    out.push_back(eq + 1 == o.size() ? o : o.substr(0, eq + 1) + root + o.substr(eq + 1));
+  }
+  return out;
+}
+
+// A folder name that is not UTF-8, which WebKitGTK cannot take, reaches it through a link with a
+// UTF-8 name in a private folder made for the run: the web view's profile and caches land in the
+// folders themselves, nothing in the working folder, and the link is gone once the program closes.
+TEST(XdgFolders, ANameThatIsNotUtf8GetsTheWebViewsFoldersThroughALinkMadeForTheRun) {
   struct Case {
     const char* name;
     std::vector<std::string> overrides;  // relative to the test's folder
-    const char* unusable;                // the folder named on standard error
-    const char* data;                    // where tessel.db goes
+    const char* top;                     // the working folder's entry the case adds
+    const char* state;                   // the web view's profile folder
+    const char* cache;                   // its cache folder
+    const char* links;                   // where the run's link folder goes
+    std::set<std::string> linked;        // the links in it
   };
   const std::vector<Case> cases = {
-      {"home", {"HOME=h\xFF", "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_CACHE_HOME="},
-       "h\xEF\xBF\xBD/.local/state/com.tessel.dev", "h\xFF/.local/share/com.tessel.dev"},
-      {"state folder", {"XDG_STATE_HOME=state-\xC3\x28"}, "state-\xEF\xBF\xBD(/com.tessel.dev",
-       "home/.local/share/com.tessel.dev"},
-      {"cache folder", {"XDG_CACHE_HOME=cache-\xED\xA0\x80"},
-       "cache-\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD/com.tessel.dev", "home/.local/share/com.tessel.dev"},
+      {"home",
+       {"HOME=h\xFF", "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=run"},
+       "h\xFF", "h\xFF/.local/state/com.tessel.dev", "h\xFF/.cache/com.tessel.dev", "run", {"cache", "profile"}},
+      {"state folder", {"XDG_STATE_HOME=state-\xC3\x28", "XDG_RUNTIME_DIR=run"}, "state-\xC3\x28",
+       "state-\xC3\x28/com.tessel.dev", "home/.cache/com.tessel.dev", "run", {"profile"}},
+      {"cache folder", {"XDG_CACHE_HOME=cache-\xED\xA0\x80", "XDG_RUNTIME_DIR=run"}, "cache-\xED\xA0\x80",
+       "home/.local/state/com.tessel.dev", "cache-\xED\xA0\x80/com.tessel.dev", "run", {"cache"}},
+      // No runtime folder: the temp folder holds the link.
+      {"home, temp folder", {"HOME=h\xFF", "XDG_STATE_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR=run"}, "h\xFF",
+       "h\xFF/.local/state/com.tessel.dev", "home/.cache/com.tessel.dev", "run", {"profile"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run;
-    const std::string root = run.dir().path().string() + "/";
-    std::vector<std::string> overrides;
-    for (const std::string& o : c.overrides) {
-      const std::size_t eq = o.find('=');
-      overrides.push_back(eq + 1 == o.size() ? o : o.substr(0, eq + 1) + root + o.substr(eq + 1));
+    const fs::path links = run.dir() / c.links;
+    fs::create_directories(links);
+    fs::permissions(links, fs::perms(0700));
+    run.start(under(run, c.overrides));
+
+    // The web view makes its storage and cache folders once it loads the page; the names are the
+    // ones it makes under folders with UTF-8 names.
+    for (const fs::path& made : {run.dir() / c.state / "storage", run.dir() / c.state / "mediakeys",
+                                 run.dir() / c.cache / "WebKitCache", run.dir() / c.cache / "CacheStorage"}) {
+      EXPECT_TRUE(eventually([&] { return fs::is_directory(made); }, 60s)) << made << "\n" << run.err();
     }
-    run.start(overrides);
-    const std::string line = "The web view keeps no data in this run: WebKitGTK cannot use the folder " + root +
-                             c.unusable + ", whose name is not UTF-8\n";
-    ASSERT_TRUE(eventually([&] { return run.err().find(line) != std::string::npos; }, 60s)) << run.err();
-    ASSERT_TRUE(eventually([&] { return fs::exists(run.dir() / c.data / "settings.json"); }, 60s)) << run.err();
-    EXPECT_TRUE(fs::is_regular_file(run.dir() / c.data / "tessel.db"));
+    // One folder of links for the run, that only this user can reach, each link to its real folder.
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(links)) folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(folders[0].filename().string().starts_with("com.tessel.dev-")) << folders[0];
+    EXPECT_EQ(fs::status(folders[0]).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(entries(folders[0]), c.linked);
+    for (const std::string& link : c.linked) {
+      EXPECT_TRUE(fs::is_symlink(folders[0] / link)) << link;
+      EXPECT_TRUE(fs::equivalent(folders[0] / link, run.dir() / (link == "cache" ? c.cache : c.state))) << link;
+    }
+    EXPECT_EQ(run.err().find("keeps no data"), std::string::npos) << run.err();
+
     EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
-    for (const char* name : {"WebKitCache", "tessel", "storage", "mediakeys", "mesa_shader_cache", "com.tessel.dev"}) {
-      EXPECT_FALSE(fs::exists(run.dir() / name)) << name;
-    }
-    for (const auto& entry : fs::recursive_directory_iterator(run.dir().path())) {
-      EXPECT_NE(entry.path().filename(), "WebKitCache") << entry.path();
-      EXPECT_NE(entry.path().filename(), "storage") << entry.path();
-    }
+    EXPECT_TRUE(fs::is_empty(links)) << "the run's links stay behind";
+    EXPECT_EQ(entries(run.dir().path()),
+              (std::set<std::string>{"home", "run", "stderr.txt", "stdout.txt", c.top}));
+  }
+}
+
+// With nowhere to make a link, the web view keeps no data in this run and says so; the rest of the
+// program uses the folder and nothing lands in the working folder.
+TEST(XdgFolders, ANameThatIsNotUtf8WithNowhereToLinkKeepsTheWebViewOutOfTheWorkingFolder) {
+  ProgramRun run;
+  run.start(under(run, {"HOME=h\xFF", "XDG_DATA_HOME=", "XDG_STATE_HOME=", "XDG_CACHE_HOME=",
+                        "XDG_RUNTIME_DIR=missing", "TMPDIR=missing"}));
+  const std::string line = "The web view keeps no data in this run: WebKitGTK cannot use the folder " +
+                           run.dir().path().string() +
+                           "/h\xEF\xBF\xBD/.local/state/com.tessel.dev, whose name is not UTF-8 (no runtime or "
+                           "temp folder)\n";
+  ASSERT_TRUE(eventually([&] { return run.err().find(line) != std::string::npos; }, 60s)) << run.err();
+  const fs::path data = run.dir() / "h\xFF/.local/share/com.tessel.dev";
+  ASSERT_TRUE(eventually([&] { return fs::exists(data / "settings.json"); }, 60s)) << run.err();
+  EXPECT_TRUE(fs::is_regular_file(data / "tessel.db"));
+  EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
+  EXPECT_EQ(entries(run.dir().path()), (std::set<std::string>{"h\xFF", "home", "stderr.txt", "stdout.txt"}));
+  for (const auto& entry : fs::recursive_directory_iterator(run.dir().path())) {
+    EXPECT_NE(entry.path().filename(), "WebKitCache") << entry.path();
+    EXPECT_NE(entry.path().filename(), "storage") << entry.path();
   }
 }
 
