@@ -70,7 +70,16 @@ void SettingsStore::load() {
   SettingsEntries loaded = SettingsEntries::object();
   std::ifstream in(path_, std::ios::binary);
   if (in) {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Sized once from the file's length, so that a large file is held once while it is read.
+    std::string text;
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(path_, error); !error && size > 0) {
+      text.resize(size);
+      in.read(text.data(), static_cast<std::streamsize>(size));
+      text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    char rest[65536];  // what a file that grew meanwhile holds beyond its length
+    while (in.read(rest, sizeof rest) || in.gcount() > 0) text.append(rest, static_cast<std::size_t>(in.gcount()));
     if (!in.bad()) {
       // Too deep counts as unreadable: the store opens empty and the next save rewrites it whole.
       auto parsed = read_json_text<SettingsEntries>(text);
@@ -87,7 +96,12 @@ std::string settings_file_text(const SettingsEntries& entries) {
 
 Status<> SettingsStore::save() {
   std::lock_guard save_lock(save_mutex_);
-  const std::string text = settings_file_text(entries());
+  // Written from the entries themselves rather than from a copy of them: a large entry is then
+  // held twice while saving (the entries and the text), not three times.
+  const std::string text = [this] {
+    std::lock_guard lock(entries_mutex_);
+    return settings_file_text(entries_);
+  }();
   if (path_.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(path_.parent_path(), error);
