@@ -78,18 +78,30 @@ class ValueBuilder {
   bool too_deep_ = false;
 };
 
-}  // namespace
-
-template <class Json>
-Result<Json> read_json_text(std::string_view text) {
+template <class Json, class Input>
+Result<Json> read_value(Input&& text) {
   ValueBuilder<Json> builder;
-  const bool read = Json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true);
+  const bool read =
+      Json::sax_parse(std::forward<Input>(text), &builder, nlohmann::json::input_format_t::json, /*strict=*/true);
   if (builder.too_deep()) return fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   if (!read) return fail("not JSON");
   return std::move(builder).take();
 }
 
+}  // namespace
+
+template <class Json>
+Result<Json> read_json_text(std::string_view text) {
+  return read_value<Json>(text);
+}
+
+template <class Json>
+Result<Json> read_json_text(std::istream& text) {
+  return read_value<Json>(text);
+}
+
 template Result<nlohmann::json> read_json_text(std::string_view);
 template Result<nlohmann::ordered_json> read_json_text(std::string_view);
+template Result<nlohmann::ordered_json> read_json_text(std::istream&);
 
 }  // namespace tessel::shell

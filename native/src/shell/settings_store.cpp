@@ -1,7 +1,6 @@
 #include "shell/settings_store.h"
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 #include <vector>
@@ -70,21 +69,11 @@ void SettingsStore::load() {
   SettingsEntries loaded = SettingsEntries::object();
   std::ifstream in(path_, std::ios::binary);
   if (in) {
-    // Sized once from the file's length, so that a large file is held once while it is read.
-    std::string text;
-    std::error_code error;
-    if (const auto size = std::filesystem::file_size(path_, error); !error && size > 0) {
-      text.resize(size);
-      in.read(text.data(), static_cast<std::streamsize>(size));
-      text.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    char rest[65536];  // what a file that grew meanwhile holds beyond its length
-    while (in.read(rest, sizeof rest) || in.gcount() > 0) text.append(rest, static_cast<std::size_t>(in.gcount()));
-    if (!in.bad()) {
-      // Too deep counts as unreadable: the store opens empty and the next save rewrites it whole.
-      auto parsed = read_json_text<SettingsEntries>(text);
-      if (parsed && parsed->is_object()) loaded = std::move(*parsed);
-    }
+    // Read as it streams in, so that a large file is not held whole beside the entries built
+    // from it. Too deep or cut short by a read error counts as unreadable: the store opens empty
+    // and the next save rewrites it whole.
+    auto parsed = read_json_text<SettingsEntries>(in);
+    if (parsed && parsed->is_object() && !in.bad()) loaded = std::move(*parsed);
   }
   std::lock_guard lock(entries_mutex_);
   entries_ = std::move(loaded);
