@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 namespace tessel::db {
 
 struct Statement::Cached {
@@ -16,6 +18,13 @@ namespace {
 
 DbError error_of(sqlite3* db) {
   return DbError::database(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+// Busy handler: tries again every fraction of a millisecond until the deadline.
+int retry_until(void* deadline, int) {
+  if (std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(deadline)) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(250));
+  return 1;
 }
 
 }  // namespace
@@ -65,6 +74,26 @@ DbStatus Statement::bind(const std::vector<SqlValue>& params) {
     if (rc != SQLITE_OK) return fail(connection_->last_error());
   }
   return ok_unit;
+}
+
+DbStatus Statement::bind_borrowed_text(int index, std::string_view text) {
+  if (sqlite3_bind_text64(cached_->stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK) {
+    return fail(connection_->last_error());
+  }
+  return ok_unit;
+}
+
+DbStatus Statement::bind_int64(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(cached_->stmt, index, value) != SQLITE_OK) return fail(connection_->last_error());
+  return ok_unit;
+}
+
+DbResult<ExecuteResult> Statement::run() {
+  while (true) {
+    auto stepped = step();
+    if (!stepped) return fail(std::move(stepped.error()));
+    if (!*stepped) return ExecuteResult{connection_->changes(), connection_->last_insert_rowid()};
+  }
 }
 
 DbResult<bool> Statement::step() {
@@ -128,8 +157,11 @@ std::string_view Statement::column_text(int index) const {
 
 // ---- Connection
 
-Connection::Connection(sqlite3* db, std::size_t cache_capacity)
-    : db_(db), cache_capacity_(cache_capacity), opened_at_(std::chrono::steady_clock::now()) {}
+Connection::Connection(sqlite3* db, std::size_t cache_capacity, std::chrono::milliseconds busy_timeout)
+    : db_(db),
+      cache_capacity_(cache_capacity),
+      busy_timeout_(busy_timeout),
+      opened_at_(std::chrono::steady_clock::now()) {}
 
 Connection::~Connection() {
   cache_.clear();
@@ -152,7 +184,7 @@ DbResult<std::unique_ptr<Connection>> Connection::open(const ConnectOptions& opt
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, static_cast<int>(options.busy_timeout.count()));
-  std::unique_ptr<Connection> connection(new Connection(db, options.statement_cache_capacity));
+  std::unique_ptr<Connection> connection(new Connection(db, options.statement_cache_capacity, options.busy_timeout));
   if (auto sent = connection->execute_batch("PRAGMA foreign_keys = ON;"); !sent) {
     return fail(std::move(sent.error()));
   }
@@ -198,12 +230,7 @@ DbResult<ExecuteResult> Connection::execute(std::string_view sql, const std::vec
   auto statement = prepare(sql);
   if (!statement) return fail(std::move(statement.error()));
   if (auto bound = statement->bind(params); !bound) return fail(std::move(bound.error()));
-  while (true) {
-    auto stepped = statement->step();
-    if (!stepped) return fail(std::move(stepped.error()));
-    if (!*stepped) break;
-  }
-  return ExecuteResult{changes(), last_insert_rowid()};
+  return statement->run();
 }
 
 DbResult<std::vector<Row>> Connection::fetch_all(std::string_view sql, const std::vector<SqlValue>& params) {
@@ -274,7 +301,16 @@ DbStatus Connection::ping() {
 
 DbStatus Connection::begin(std::string_view statement) {
   if (in_transaction()) return fail(DbError::begin_failed());
-  if (auto begun = execute_batch(statement); !begun) return begun;
+  // BEGIN IMMEDIATE waits for the write lock. SQLite's own busy handler sleeps up to 100 ms
+  // between tries, so a writer that holds the lock nearly all the time (another process
+  // recording back to back) could keep this one out past the busy timeout; try often instead,
+  // within the same timeout.
+  const bool takes_write_lock = statement == "BEGIN IMMEDIATE";
+  auto deadline = std::chrono::steady_clock::now() + busy_timeout_;
+  if (takes_write_lock) sqlite3_busy_handler(db_, retry_until, &deadline);
+  DbStatus begun = execute_batch(statement);
+  if (takes_write_lock) sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout_.count()));
+  if (!begun) return begun;
   if (!in_transaction()) return fail(DbError::begin_failed());
   return ok_unit;
 }

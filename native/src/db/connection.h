@@ -48,6 +48,12 @@ class Statement {
 
   // Binds params to the placeholders 1..n; their number must match the statement's.
   DbStatus bind(const std::vector<SqlValue>& params);
+  // Binds one placeholder (1-based). The text is borrowed, not copied: it must stay alive and
+  // unchanged until this statement goes away.
+  DbStatus bind_borrowed_text(int index, std::string_view text);
+  DbStatus bind_int64(int index, std::int64_t value);
+  // Steps to the end; what the statement changed.
+  DbResult<ExecuteResult> run();
   // Advances to the next row: true when one is ready, false when the statement is done.
   DbResult<bool> step();
   int column_count() const;
@@ -120,7 +126,7 @@ class Connection {
 
  private:
   friend class Statement;
-  explicit Connection(sqlite3* db, std::size_t cache_capacity);
+  Connection(sqlite3* db, std::size_t cache_capacity, std::chrono::milliseconds busy_timeout);
   DbStatus begin(std::string_view statement = "BEGIN");
   template <class F>
   auto run_transaction(std::string_view begin_statement, F& body) -> std::invoke_result_t<F&, Connection&>;
@@ -134,6 +140,7 @@ class Connection {
 
   sqlite3* db_;
   std::size_t cache_capacity_;
+  std::chrono::milliseconds busy_timeout_;
   std::chrono::steady_clock::time_point opened_at_;
   // Most recently used first.
   std::list<std::shared_ptr<Statement::Cached>> lru_;

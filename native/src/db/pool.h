@@ -77,6 +77,9 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // body(Connection&) -> DbResult<T>, run in one transaction on one borrowed connection.
   template <class F>
   auto transaction(F&& body) -> std::invoke_result_t<F&, Connection&>;
+  // The same inside BEGIN IMMEDIATE (Connection::write_transaction).
+  template <class F>
+  auto write_transaction(F&& body) -> std::invoke_result_t<F&, Connection&>;
 
   // Closes the idle connections and refuses further acquires; lent ones close when returned.
   void close();
@@ -126,6 +129,13 @@ auto Pool::transaction(F&& body) -> std::invoke_result_t<F&, Connection&> {
   auto connection = acquire();
   if (!connection) return fail(std::move(connection.error()));
   return (*connection)->transaction(body);
+}
+
+template <class F>
+auto Pool::write_transaction(F&& body) -> std::invoke_result_t<F&, Connection&> {
+  auto connection = acquire();
+  if (!connection) return fail(std::move(connection.error()));
+  return (*connection)->write_transaction(body);
 }
 
 }  // namespace tessel::db

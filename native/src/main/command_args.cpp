@@ -35,6 +35,11 @@ Result<std::string> read_string(const nlohmann::json& value) {
   return value.get<std::string>();
 }
 
+Result<std::string_view> read_string_view(const nlohmann::json& value) {
+  if (!value.is_string()) return fail(invalid_type(value, "a string"));
+  return std::string_view(value.get_ref<const std::string&>());
+}
+
 Result<std::int64_t> read_i64(const nlohmann::json& value) {
   return read_integer(value, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), "i64");
 }

@@ -16,6 +16,8 @@ namespace tessel::app {
 
 // Value readers: the value read, or the message naming what was found and what was expected.
 Result<std::string> read_string(const nlohmann::json& value);
+// The string in place, valid while the value lives (the call's arguments, for a handler).
+Result<std::string_view> read_string_view(const nlohmann::json& value);
 Result<std::int64_t> read_i64(const nlohmann::json& value);
 Result<std::int32_t> read_i32(const nlohmann::json& value);
 

@@ -58,7 +58,7 @@ bool invoke_handler(shell::Invoke& invoke) {
     return true;
   }
   shell::global_async_runtime().spawn(
-      [command, call = invoke.call, reply = std::move(reply)]() { reply(run(*command, call)); });
+      [command, call = std::move(invoke.call), reply = std::move(reply)]() { reply(run(*command, call)); });
   return true;
 }
 

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <map>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "db/db_pool.h"
 #include "history_db.h"
@@ -77,28 +81,42 @@ TEST(AddClipboardEntry, TypeOutsideTheCheckFailsAndKeepsTheRow) {
   EXPECT_EQ(db.count(), 1);
 }
 
-// With one connection in the pool and callers served in arrival order, the statements of
-// queued callers interleave in a known order.
-TEST(AddClipboardEntry, SecondOfTwoRacingRecordingsFailsOnUnique) {
+// Logs every row the table gains, to tell an insert from a touch.
+void log_inserts(HistoryDb& db) {
+  auto connection = db.pool().acquire();
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE((*connection)
+                  ->execute_batch("CREATE TABLE inserted (id INTEGER);"
+                                  "CREATE TRIGGER log_insert AFTER INSERT ON clipboard "
+                                  "BEGIN INSERT INTO inserted VALUES (NEW.id); END;")
+                  .ok());
+}
+
+// With one connection in the pool and callers served in arrival order, both recordings look
+// for the text before either could write it if the pair were not one transaction.
+TEST(AddClipboardEntry, SecondOfTwoQueuedRecordingsOfANewTextTouchesTheFirstOnesRow) {
   HistoryDb db({.max_connections = 1});
+  log_inserts(db);
   DbResult<std::int64_t> first = fail(DbError::row_not_found()), second = first;
   {
     std::optional<PooledConnection> held(db.pool().acquire().value());
     std::thread a([&] { first = add_clipboard_entry(db.pool(), "raced", "text"); });
     test::wait_for_waiters(db.pool(), 1);
-    std::thread b([&] { second = add_clipboard_entry(db.pool(), "raced", "text"); });
+    std::thread b([&] { second = add_clipboard_entry(db.pool(), "raced", "image"); });
     test::wait_for_waiters(db.pool(), 2);
-    held.reset();  // both look up before either inserts
+    held.reset();
     a.join();
     b.join();
   }
-  ASSERT_NE(first.ok(), second.ok());
-  const DbError& error = first ? second.error() : first.error();
-  EXPECT_EQ(error.text(), "error returned from database: (code: 2067) UNIQUE constraint failed: clipboard.content");
-  EXPECT_EQ(db.scalar("SELECT id FROM clipboard WHERE content = 'raced'"), first ? *first : *second);
+  ASSERT_TRUE(first) << first.error().text();
+  ASSERT_TRUE(second) << second.error().text();
+  EXPECT_EQ(*first, *second);
+  EXPECT_EQ(db.scalar("SELECT id FROM clipboard WHERE content = 'raced'"), *first);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM inserted"), 1) << "the second one touched";
+  EXPECT_EQ(entry(db, *first).type, "image");
 }
 
-TEST(AddClipboardEntry, RowDeletedBetweenLookupAndUpdateStillGivesItsId) {
+TEST(AddClipboardEntry, ADeleteQueuedBehindARecordingRunsAfterItsTouch) {
   HistoryDb db({.max_connections = 1});
   std::int64_t id = db.insert("gone", "2020-01-01 00:00:00");
   DbResult<std::int64_t> touched = fail(DbError::row_not_found());
@@ -115,6 +133,49 @@ TEST(AddClipboardEntry, RowDeletedBetweenLookupAndUpdateStillGivesItsId) {
   ASSERT_TRUE(touched);
   EXPECT_EQ(*touched, id);
   EXPECT_EQ(db.count(), 0);
+}
+
+// Two pools on one file, as two running instances have: every recording of the same texts at
+// once succeeds, each text is inserted once and every recording of it answers that row's id.
+TEST(AddClipboardEntry, TwoPoolsOnOneFileRacingTheSameTextsAllSucceed) {
+  HistoryDb db;
+  db.set_limit(1000);
+  log_inserts(db);
+  auto other = Pool::connect({.filename = db.file()});
+  ASSERT_TRUE(other) << other.error().text();
+  Pool* pools[] = {&db.pool(), other->get()};
+
+  constexpr int kTexts = 300, kRecorders = 4;
+  std::vector<std::vector<DbResult<std::int64_t>>> ids(kRecorders);
+  std::latch start(kRecorders);
+  std::vector<std::thread> recorders;
+  for (int r = 0; r < kRecorders; ++r) {
+    recorders.emplace_back([&, r] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kTexts; ++i) {
+        ids[r].push_back(add_clipboard_entry(*pools[r % 2], "text " + std::to_string(i), r < 2 ? "text" : "image"));
+      }
+    });
+  }
+  for (auto& recorder : recorders) recorder.join();
+
+  std::map<std::string, std::int64_t> rows;
+  auto stored = db.pool().fetch_all("SELECT content, id, created_at <= updated_at FROM clipboard");
+  ASSERT_TRUE(stored) << stored.error().text();
+  for (const Row& row : *stored) {
+    rows[*row.get_text(0)] = *row.get_int64(1);
+    EXPECT_EQ(*row.get_int64(2), 1) << *row.get_text(0);
+  }
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kTexts));
+  for (int r = 0; r < kRecorders; ++r) {
+    for (int i = 0; i < kTexts; ++i) {
+      const DbResult<std::int64_t>& id = ids[r][static_cast<std::size_t>(i)];
+      ASSERT_TRUE(id) << "recorder " << r << ", text " << i << ": " << id.error().text();
+      EXPECT_EQ(*id, rows["text " + std::to_string(i)]) << "recorder " << r << ", text " << i;
+    }
+  }
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM inserted"), kTexts) << "one insert per text, the others touched";
+  EXPECT_EQ(db.scalar("SELECT COUNT(DISTINCT id) FROM inserted"), kTexts);
 }
 
 TEST(AddClipboardEntry, FailsWithoutAPublishedPool) {

@@ -64,13 +64,10 @@ TEST(DbStress, EightThreadsRecordingOnOnePool) {
   EXPECT_GT(recorded.load(), 0);
   EXPECT_LE(highest_count.load(), limit);
   EXPECT_LE(db.count(), limit);
-  for (const auto& [text, times] : failures) {
-    // The only failure this load may cause is the lookup-then-insert race.
-    EXPECT_EQ(text, "error returned from database: (code: 2067) UNIQUE constraint failed: clipboard.content")
-        << times << " times";
-  }
-  std::printf("recorded %lld, unique races %d, highest count %lld\n", static_cast<long long>(recorded.load()),
-              failures.empty() ? 0 : failures.begin()->second, static_cast<long long>(highest_count.load()));
+  // Recordings of one text at once do not race: each of them succeeds.
+  for (const auto& [text, times] : failures) ADD_FAILURE() << text << ": " << times << " times";
+  std::printf("recorded %lld, highest count %lld\n", static_cast<long long>(recorded.load()),
+              static_cast<long long>(highest_count.load()));
 }
 
 }  // namespace

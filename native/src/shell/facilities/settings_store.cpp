@@ -1,7 +1,6 @@
 #include "shell/facilities/settings_store.h"
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 #include <vector>
@@ -70,12 +69,11 @@ void SettingsStore::load() {
   SettingsEntries loaded = SettingsEntries::object();
   std::ifstream in(path_, std::ios::binary);
   if (in) {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.bad()) {
-      // Too deep counts as unreadable: the store opens empty and the next save rewrites it whole.
-      auto parsed = read_json_text<SettingsEntries>(text);
-      if (parsed && parsed->is_object()) loaded = std::move(*parsed);
-    }
+    // Read as it streams in, so that a large file is not held whole beside the entries built
+    // from it. Too deep or cut short by a read error counts as unreadable: the store opens empty
+    // and the next save rewrites it whole.
+    auto parsed = read_json_text<SettingsEntries>(in);
+    if (parsed && parsed->is_object() && !in.bad()) loaded = std::move(*parsed);
   }
   std::lock_guard lock(entries_mutex_);
   entries_ = std::move(loaded);
@@ -87,7 +85,12 @@ std::string settings_file_text(const SettingsEntries& entries) {
 
 Status<> SettingsStore::save() {
   std::lock_guard save_lock(save_mutex_);
-  const std::string text = settings_file_text(entries());
+  // Written from the entries themselves rather than from a copy of them: a large entry is then
+  // held twice while saving (the entries and the text), not three times.
+  const std::string text = [this] {
+    std::lock_guard lock(entries_mutex_);
+    return settings_file_text(entries_);
+  }();
   if (path_.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(path_.parent_path(), error);

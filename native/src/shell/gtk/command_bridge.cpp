@@ -101,7 +101,21 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   call->origin = origin;
   call->window_label = target->window_label;
   call->webview_label = target->webview_label;
-  target->router->route(Invoke{std::move(*call), std::move(respond)});
+  // Routed from the main loop once WebKit has let go of the message it delivered, so that a
+  // large message is not held by WebKit and by the command at the same time.
+  struct Routed {
+    const BridgeTarget* target;
+    Invoke invoke;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* routed = static_cast<Routed*>(data);
+        routed->target->router->route(std::move(routed->invoke));
+        return G_SOURCE_REMOVE;
+      },
+      new Routed{target, Invoke{std::move(*call), std::move(respond)}},
+      [](gpointer data) { delete static_cast<Routed*>(data); });
   return TRUE;
 }
 

@@ -1,5 +1,8 @@
 #include "command_fixture.h"
 
+#include <chrono>
+#include <memory>
+
 #include "db/db_pool.h"
 
 namespace tessel::test {
@@ -22,6 +25,20 @@ void CommandTest::SetUp() {
                                   "DELETE FROM clipboard;")
                   .ok());
   db.set_limit(100);
+}
+
+void CommandTest::TearDown() {
+  for (const auto& reply : replies_due_) {
+    EXPECT_EQ(reply.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "a command was still running when the test ended";
+  }
+}
+
+std::pair<shell::Responder, std::shared_future<shell::CommandReply>> CommandTest::responder() {
+  auto promise = std::make_shared<std::promise<shell::CommandReply>>();
+  std::shared_future<shell::CommandReply> reply = promise->get_future().share();
+  replies_due_.push_back(reply);
+  return {[promise](shell::CommandReply answer) { promise->set_value(std::move(answer)); }, reply};
 }
 
 void CommandTest::exec(const std::string& sql, const std::vector<db::SqlValue>& params) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_invoker.h"
@@ -21,6 +23,13 @@ class CommandTest : public ::testing::Test {
 
   // Empties the history and restores the limit trigger.
   void SetUp() override;
+  // Waits for every reply a responder() still owes, so that no call of this test is still
+  // running (clearing, writing, reading this test's home) when the next one starts.
+  void TearDown() override;
+
+  // A responder to hand to invoke_handler and the future of its reply. The future is also
+  // ready, with a broken promise, once the responder is dropped unanswered (an untaken call).
+  std::pair<shell::Responder, std::shared_future<shell::CommandReply>> responder();
 
   std::filesystem::path app_dir() const { return home_.path() / "home/.local/share/com.tessel.dev"; }
   std::filesystem::path settings_file() const { return app_dir() / "settings.json"; }
@@ -32,6 +41,9 @@ class CommandTest : public ::testing::Test {
   static std::string trigger_sql();
 
   TempHome home_;
+
+ private:
+  std::vector<std::shared_future<shell::CommandReply>> replies_due_;
 };
 
 }  // namespace tessel::test

@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,9 +27,13 @@ TEST_F(CommandTest, TakesExactlyTheNineNames) {
       "get_trigger_limit",     "get_trigger_limit_from_store", "update_trigger_limit",
   };
   for (const auto& name : taken) {
-    shell::Invoke invoke{shell::CommandCall{name, json::object(), false, "tessel://localhost", "main", "main"}, [](shell::CommandReply) {}};
+    auto [reply, answer] = responder();
+    shell::Invoke invoke{shell::CommandCall{name, json::object(), false, "tessel://localhost", "main", "main"},
+                         std::move(reply)};
     EXPECT_TRUE(app::invoke_handler(invoke)) << name;
     EXPECT_FALSE(invoke.reply) << name << ": the responder moves out with the call";
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << name;
+    EXPECT_NO_THROW(answer.get()) << name << ": a taken call is answered";
   }
   const std::vector<std::string> refused = {
       "Get_clipboard_history", "get_clipboard_history ", " get_clipboard_history", "GET_APP_DATA_DIR",
@@ -37,11 +41,12 @@ TEST_F(CommandTest, TakesExactlyTheNineNames) {
       std::string("get_app_data_dir\0", 17),
   };
   for (const auto& name : refused) {
-    bool answered = false;
-    shell::Invoke invoke{shell::CommandCall{name, json::object(), false, "tessel://localhost", "main", "main"}, [&](shell::CommandReply) { answered = true; }};
+    auto [reply, answer] = responder();
+    shell::Invoke invoke{shell::CommandCall{name, json::object(), false, "tessel://localhost", "main", "main"},
+                         std::move(reply)};
     EXPECT_FALSE(app::invoke_handler(invoke)) << name;
     EXPECT_TRUE(invoke.reply) << name << ": an untaken call keeps its responder";
-    EXPECT_FALSE(answered) << name;
+    EXPECT_NE(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready) << name << ": not answered";
   }
 }
 
@@ -61,24 +66,32 @@ TEST_F(CommandTest, RunsTwoCommandsAtOnceAndTheOthersAsTasks) {
 
 TEST_F(CommandTest, TasksInFlightTogetherEachGetTheirOwnReply) {
   constexpr int kCalls = 40;
-  std::vector<std::future<shell::CommandReply>> replies;
+  std::vector<std::shared_future<shell::CommandReply>> replies;
   for (int i = 0; i < kCalls; ++i) {
-    auto promise = std::make_shared<std::promise<shell::CommandReply>>();
-    replies.push_back(promise->get_future());
+    auto [reply, answer] = responder();
+    replies.push_back(answer);
     shell::Invoke invoke{shell::CommandCall{"add_clipboard_item", {{"content", "text " + std::to_string(i)}}, false,
                                             "tessel://localhost", "main", "main"},
-                         [promise](shell::CommandReply reply) { promise->set_value(std::move(reply)); }};
+                         std::move(reply)};
     ASSERT_TRUE(app::invoke_handler(invoke));
   }
-  std::set<std::int64_t> ids;
-  for (auto& reply : replies) {
-    ASSERT_EQ(reply.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    const shell::CommandReply answer = reply.get();
+  // Each call's id names the row that holds its own text, and the table holds exactly those.
+  std::map<std::int64_t, std::string> acknowledged;
+  for (int i = 0; i < kCalls; ++i) {
+    ASSERT_EQ(replies[i].wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const shell::CommandReply& answer = replies[i].get();
     ASSERT_TRUE(answer.ok()) << answer.error();
-    ids.insert(answer.value().json().get<std::int64_t>());
+    acknowledged.emplace(answer.value().json().get<std::int64_t>(), "text " + std::to_string(i));
   }
-  EXPECT_EQ(ids.size(), static_cast<std::size_t>(kCalls));
-  EXPECT_EQ(history().count(), kCalls);
+  EXPECT_EQ(acknowledged.size(), static_cast<std::size_t>(kCalls)) << "ids are distinct";
+  std::map<std::int64_t, std::string> stored;
+  auto rows = history().pool().fetch_all("SELECT id, content, type FROM clipboard");
+  ASSERT_TRUE(rows) << rows.error().text();
+  for (const db::Row& row : *rows) {
+    stored.emplace(*row.get_int64(0), *row.get_text(1));
+    EXPECT_EQ(*row.get_text(2), "text");
+  }
+  EXPECT_EQ(stored, acknowledged);
 }
 
 TEST_F(CommandTest, ArgumentsThatAreNoObjectHaveNoKeys) {
