@@ -91,7 +91,7 @@ struct SelectionOwner::State {
     const std::string& data = options.data;
     if (options.incr_chunk > 0 && data.size() > options.incr_chunk) {
       XSelectInput(display, request.requestor, PropertyChangeMask);
-      const long size = static_cast<long>(data.size());
+      const long size = static_cast<long>(options.incr_size_hint > 0 ? options.incr_size_hint : data.size());
       XChangeProperty(display, request.requestor, property, incr, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&size), 1);
       transfers[request.requestor] = Transfer{property, request.target, 0, 0, false};
