@@ -219,6 +219,28 @@ TEST_F(X11Clipboard, LateAnswersToAnEarlierReadAreIgnored) {
   expect_result(read_patiently(), std::string("late but right"));
 }
 
+// An owner that keeps a given-up INCR transfer going, as GTK programs do, by window and property:
+// the next read, on a new connection whose window the server may give the same id, or on the
+// kept reader's connection, gets the whole text, not the rest of the old transfer.
+TEST_F(X11Clipboard, AGivenUpTransferDoesNotFeedTheNextRead) {
+  const std::string text = large_text(200 * 1024);
+  const SelectionOwnerOptions options{
+      .data = text, .incr_chunk = 4096, .incr_stall_after = 3, .keeps_abandoned_transfers = true};
+  {
+    SCOPED_TRACE("one-off reads");
+    SelectionOwner owner(display(), options);
+    expect_result(read_clipboard_text(), fail(ClipboardError::occupied()));
+    expect_result(read_patiently(), text);
+  }
+  {
+    SCOPED_TRACE("the kept reader");
+    SelectionOwner owner(display(), options);
+    ClipboardReader reader;
+    expect_result(reader.read(), fail(ClipboardError::occupied()));
+    expect_result(reader.read(), text);
+  }
+}
+
 // The watcher's reader keeps one connection: each pass sees the owner of the moment, and an
 // answer that came too late for one pass never passes for the next one's.
 TEST_F(X11Clipboard, KeptReaderFollowsEachOwner) {
