@@ -26,14 +26,12 @@
 
 #include "child_process.h"
 #include "db_file.h"
-#include "main/invoke_handler.h"
-#include "main/setup_app.h"
+#include "config/app_identifier.h"
+#include "main/run_app.h"
+#include "main_web_view.h"
+#include "shell/app/application.h"
 #include "platform/allocator.h"
 #include "program_environment.h"
-#include "shell/application.h"
-#include "shell/generate_context.h"
-#include "shell/gtk/web_view_settings.h"
-#include "shell/plugins/facility_plugins.h"
 #include "temp_dir.h"
 #include "xvfb.h"
 
@@ -127,24 +125,14 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 // The application as the program assembles it, with the page driven from inside.
 [[noreturn]] void run_program_with_page_driver(long size) {
   tessel::platform::share_one_allocation_pool();
-  tessel::shell::gtk::set_web_process_environment();
-  tessel::shell::Builder builder;
-  builder.plugin(std::make_shared<tessel::shell::LogPlugin>())
-      .plugin(std::make_shared<tessel::shell::StorePlugin>())
-      .setup(tessel::app::setup_app)
-      .invoke_handler(tessel::app::invoke_handler);
-  auto app = builder.build(tessel::shell::generate_context());
+  tessel::shell::prepare_web_processes(tessel::config::kAppIdentifier);
+  auto app = tessel::app::build_app();
   if (!app) std::_Exit(2);
   static PageDriver driver;
   driver.size = size;
   (*app)->run([](tessel::shell::Application&, tessel::shell::RunEvent event) {
     if (event != tessel::shell::RunEvent::Ready || driver.view) return;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* it = windows; it; it = it->next) {
-      GtkWidget* child = gtk_bin_get_child(GTK_BIN(it->data));
-      if (child && WEBKIT_IS_WEB_VIEW(child)) driver.view = WEBKIT_WEB_VIEW(child);
-    }
-    g_list_free(windows);
+    driver.view = tessel::test::find_main_web_view().view;
     if (!driver.view) std::_Exit(3);
     g_signal_connect(driver.view, "load-changed", G_CALLBACK(on_load_changed), &driver);
   });

@@ -77,7 +77,7 @@ void BM_WatcherIdlePass(benchmark::State& state) {
       });
   deps.sleep = [](std::chrono::milliseconds) {};
   tessel::app::LastClipboardText last;
-  last.text = text;
+  last.text = std::make_shared<const std::string>(text);
   for (auto _ : state) tessel::app::watch_clipboard_pass(last, deps);
   state.counters["recordings"] = static_cast<double>(recordings);
   state.SetLabel(!owned ? "no owner" : large ? "same 8 MiB text on the clipboard" : "same text on the clipboard");

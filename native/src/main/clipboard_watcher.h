@@ -19,9 +19,10 @@ namespace tessel::app {
 
 // The last clipboard text the watcher took up, recorded or not. Created empty by the start-up
 // task, then held and used by the watcher alone.
+// The text is shared with the recording of it rather than copied: a big text costs its own size once.
 struct LastClipboardText {
   std::mutex mutex;
-  std::string text;
+  std::shared_ptr<const std::string> text = std::make_shared<const std::string>();
 };
 
 // Records one clipboard text with its type by running the insert-or-touch to completion on the
@@ -37,6 +38,9 @@ struct ClipboardWatcherDeps {
   std::function<platform::ClipboardText()> read_text;
   RecordClipboardText record;
   std::function<void(std::chrono::milliseconds)> sleep;
+  // Whether the text just read is the page's own Copy of an entry that the web engine cut at a
+  // NUL byte; such a text is taken up as seen but not recorded. Empty: never.
+  std::function<bool(const std::string& text)> is_cut_page_copy = {};
 };
 
 inline constexpr std::chrono::milliseconds kClipboardPollInterval{1000};

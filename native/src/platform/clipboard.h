@@ -51,6 +51,11 @@ class ClipboardReader {
 
   ClipboardText read();
 
+  // After a read that gave a text: the origin of the web page whose script wrote that text as
+  // plain text (a web view's own copy, such as the page's Copy), as its owner names it; empty
+  // when the owner names none.
+  std::string script_write_origin() const;
+
  private:
   struct State;
   std::unique_ptr<State> state_;

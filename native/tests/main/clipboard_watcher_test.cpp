@@ -56,7 +56,7 @@ struct ScriptedRecorder {
     Call call{content, type, runtime.worker_count(), std::this_thread::get_id(), false, false};
     if (last && last->mutex.try_lock()) {
       call.last_text_was_unlocked = true;
-      call.last_text_was_stored = last->text == content;
+      call.last_text_was_stored = *last->text == content;
       last->mutex.unlock();
     }
     std::lock_guard lock(mutex);
@@ -159,7 +159,7 @@ TEST(ClipboardWatcher, RecordsEachTextThatDiffersFromTheLastOneSeen) {
     for (const auto& error : c.failing_recordings) rig.recorder->fail_next(error);
     rig.run(c.script);
     EXPECT_EQ(rig.recorder->recorded(), c.expected_recorded);
-    EXPECT_EQ(rig.last.text, c.expected_last);
+    EXPECT_EQ(*rig.last.text, c.expected_last);
     // Every pass, whatever its path, ends in one sleep of one second.
     EXPECT_EQ(rig.sleeps, std::vector<milliseconds>(c.script.size(), milliseconds(1000)));
   }
@@ -244,7 +244,7 @@ TEST(ClipboardWatcher, PassesForever) {
   EXPECT_THROW(watch_clipboard(last, deps), Stop);
   EXPECT_EQ(rig.clipboard->reads(), 5u);
   EXPECT_THAT(rig.recorder->recorded(), ElementsAre("A", "B"));
-  EXPECT_EQ(last->text, "B");
+  EXPECT_EQ(*last->text, "B");
 }
 
 TEST(StartClipboardMonitor, LogsAndStartsTheWatcherOnAThreadOfItsOwnWithA2MiBStack) {

@@ -110,7 +110,37 @@ TEST_F(X11Clipboard, ReadsWhatTheOwnerServes) {
       {"invalid UTF-8 by INCR", {.data = std::string(5000, 'a') + "\xFF", .incr_chunk = 1024},
        fail(ClipboardError::conversion())},
       {"image target only", {.targets = {"image/png"}, .data = "\x89PNG"}, fail(ClipboardError::not_available())},
-      {"Latin-1 STRING only", {.targets = {"STRING"}, .data = "caf\xE9"}, fail(ClipboardError::not_available())},
+      // Owners without UTF8_STRING: each text target converted to UTF-8.
+      {"UTF-8 plain text", {.targets = {"text/plain;charset=utf-8"}, .data = "gr\xC3\xBC\xC3\x9F"},
+       std::string("gr\xC3\xBC\xC3\x9F")},
+      {"UTF-8 plain text, charset in capitals", {.targets = {"text/plain;charset=UTF-8"}, .data = "\xE2\x9C\x93"},
+       std::string("\xE2\x9C\x93")},
+      {"Latin-1 STRING", {.targets = {"STRING"}, .data = "caf\xE9 \xA9"}, std::string("caf\xC3\xA9 \xC2\xA9")},
+      {"Latin-1 STRING by INCR", {.targets = {"STRING"}, .data = std::string(300000, '\xE9'), .incr_chunk = 65536},
+       [] {
+         std::string text;
+         for (int i = 0; i < 300000; ++i) text += "\xC3\xA9";
+         return text;
+       }()},
+      {"compound text in Cyrillic", {.targets = {"COMPOUND_TEXT"}, .data = "\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2"},
+       std::string("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82")},
+      {"compound text in Japanese", {.targets = {"COMPOUND_TEXT"}, .data = "\x1B$(BF|K\\"},
+       std::string("\xE6\x97\xA5\xE6\x9C\xAC")},
+      {"compound text keeps a zero byte", {.targets = {"COMPOUND_TEXT"}, .data = std::string("a\0b", 3)},
+       std::string("a\0b", 3)},
+      {"TEXT answered as TEXT reads as compound text", {.targets = {"TEXT"}, .data = "caf\xE9"},
+       std::string("caf\xC3\xA9")},
+      {"plain text that is UTF-8", {.targets = {"text/plain"}, .data = "\xE6\x97\xA5"}, std::string("\xE6\x97\xA5")},
+      {"plain text that is not UTF-8", {.targets = {"text/plain"}, .data = "caf\xE9"},
+       fail(ClipboardError::conversion())},
+      // The best target offered is the one asked for.
+      {"UTF8_STRING before the others", {.targets = {"STRING", "COMPOUND_TEXT", "TEXT", "UTF8_STRING"}, .data = "caf\xC3\xA9"},
+       std::string("caf\xC3\xA9")},
+      {"compound text before STRING", {.targets = {"STRING", "COMPOUND_TEXT"}, .data = "\x1B-L\xBF"},
+       std::string("\xD0\x9F")},
+      {"STRING before plain text", {.targets = {"text/plain", "STRING"}, .data = "caf\xE9"}, std::string("caf\xC3\xA9")},
+      {"no TARGETS, STRING only", {.targets = {"STRING"}, .data = "caf\xE9", .answers_targets = false},
+       std::string("caf\xC3\xA9")},
       {"no TARGETS and no text", {.targets = {"image/png"}, .data = "\x89PNG", .answers_targets = false},
        fail(ClipboardError::not_available())},
   };
@@ -189,6 +219,28 @@ TEST_F(X11Clipboard, LateAnswersToAnEarlierReadAreIgnored) {
   expect_result(read_patiently(), std::string("late but right"));
 }
 
+// An owner that keeps a given-up INCR transfer going, as GTK programs do, by window and property:
+// the next read, on a new connection whose window the server may give the same id, or on the
+// kept reader's connection, gets the whole text, not the rest of the old transfer.
+TEST_F(X11Clipboard, AGivenUpTransferDoesNotFeedTheNextRead) {
+  const std::string text = large_text(200 * 1024);
+  const SelectionOwnerOptions options{
+      .data = text, .incr_chunk = 4096, .incr_stall_after = 3, .keeps_abandoned_transfers = true};
+  {
+    SCOPED_TRACE("one-off reads");
+    SelectionOwner owner(display(), options);
+    expect_result(read_clipboard_text(), fail(ClipboardError::occupied()));
+    expect_result(read_patiently(), text);
+  }
+  {
+    SCOPED_TRACE("the kept reader");
+    SelectionOwner owner(display(), options);
+    ClipboardReader reader;
+    expect_result(reader.read(), fail(ClipboardError::occupied()));
+    expect_result(reader.read(), text);
+  }
+}
+
 // The watcher's reader keeps one connection: each pass sees the owner of the moment, and an
 // answer that came too late for one pass never passes for the next one's.
 TEST_F(X11Clipboard, KeptReaderFollowsEachOwner) {
@@ -245,7 +297,7 @@ TEST_F(X11Clipboard, ThreadsReadOnConnectionsOfTheirOwn) {
 // xclip as a real third-party owner; it reads the text from its standard input.
 class XclipOwner {
  public:
-  XclipOwner(const std::string& display, const std::string& text) {
+  XclipOwner(const std::string& display, const std::string& text, const char* target = "UTF8_STRING") {
     int input[2];
     if (pipe(input) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -257,7 +309,7 @@ class XclipOwner {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
       setenv("DISPLAY", display.c_str(), 1);
-      execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-target", "UTF8_STRING", "-i",
+      execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-target", target, "-i",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -303,6 +355,35 @@ TEST_F(X11Clipboard, ReadsFromXclip) {
     SCOPED_TRACE(text.size());
     XclipOwner owner(display(), text);
     expect_result(read_when_owned(), text);
+  }
+}
+
+// xclip serves its input as it is, under the one target it is given.
+TEST_F(X11Clipboard, ReadsEachTextTargetFromXclip) {
+  struct Case {
+    const char* target;
+    std::string served;
+    ClipboardText expected;
+  };
+  const std::string latin1_big(3 * 1024 * 1024, '\xFC');  // more than xclip sends in one piece
+  std::string utf8_big;
+  for (char c : latin1_big) utf8_big += std::string("\xC3") + static_cast<char>(c & 0xBF);
+  const Case cases[] = {
+      {"UTF8_STRING", "\xE2\x82\xAC 5", std::string("\xE2\x82\xAC 5")},
+      {"text/plain;charset=utf-8", "\xF0\x9F\x93\x8B board", std::string("\xF0\x9F\x93\x8B board")},
+      {"COMPOUND_TEXT", "\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2",
+       std::string("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82")},
+      {"TEXT", "na\xEFve", std::string("na\xC3\xAFve")},
+      {"STRING", "caf\xE9", std::string("caf\xC3\xA9")},
+      {"STRING", latin1_big, utf8_big},
+      {"text/plain", "\xE6\x97\xA5\xE6\x9C\xAC", std::string("\xE6\x97\xA5\xE6\x9C\xAC")},
+      {"text/plain", "caf\xE9", fail(ClipboardError::conversion())},
+      {"image/png", "\x89PNG", fail(ClipboardError::not_available())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + ", " + std::to_string(c.served.size()) + " bytes");
+    XclipOwner owner(display(), c.served, c.target);
+    expect_result(read_when_owned(), c.expected);
   }
 }
 

@@ -47,8 +47,10 @@ struct SelectionOwner::State {
     std::size_t offset;
     std::size_t chunks_sent;
     bool finished;
+    bool resumed = false;
   };
-  std::map<Window, Transfer> transfers;
+  std::multimap<Window, Transfer> transfers;  // oldest first for each window
+  bool stalled_once = false;
   bool delayed_once = false;
 
   mutable std::mutex requests_mutex;
@@ -91,10 +93,16 @@ struct SelectionOwner::State {
     const std::string& data = options.data;
     if (options.incr_chunk > 0 && data.size() > options.incr_chunk) {
       XSelectInput(display, request.requestor, PropertyChangeMask);
-      const long size = static_cast<long>(data.size());
+      const long size = static_cast<long>(options.incr_size_hint > 0 ? options.incr_size_hint : data.size());
       XChangeProperty(display, request.requestor, property, incr, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&size), 1);
-      transfers[request.requestor] = Transfer{property, request.target, 0, 0, false};
+      if (options.keeps_abandoned_transfers) {
+        auto [from, to] = transfers.equal_range(request.requestor);
+        for (auto it = from; it != to; ++it) it->second.resumed = true;
+      } else {
+        transfers.erase(request.requestor);
+      }
+      transfers.emplace(request.requestor, Transfer{property, request.target, 0, 0, false});
       return answer(request, property);
     }
     XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
@@ -104,15 +112,22 @@ struct SelectionOwner::State {
 
   // The requestor deleted the last piece: send the next one, then the empty end mark.
   void on_property_deleted(const XPropertyEvent& event) {
-    auto found = transfers.find(event.window);
-    if (found == transfers.end() || event.atom != found->second.property) return;
+    auto [from, to] = transfers.equal_range(event.window);
+    auto found = std::find_if(from, to, [&](const auto& entry) { return entry.second.property == event.atom; });
+    if (found == to) return;
     Transfer* transfer = &found->second;
     if (transfer->finished) {
       XSelectInput(display, event.window, NoEventMask);
       transfers.erase(found);
       return;
     }
-    if (transfer->chunks_sent == options.incr_stall_after) return;
+    if (transfer->chunks_sent == options.incr_stall_after && !transfer->resumed) {
+      if (!options.keeps_abandoned_transfers) return;
+      if (!stalled_once) {
+        stalled_once = true;
+        return;
+      }
+    }
     ++transfer->chunks_sent;
     if (options.incr_chunk_gap.count() > 0) std::this_thread::sleep_for(options.incr_chunk_gap);
     const std::string& data = options.data;

@@ -20,6 +20,11 @@ struct SelectionOwnerOptions {
   std::size_t incr_stall_after = SIZE_MAX;  // INCR chunks sent before the owner falls silent
   bool incr_endless = false;        // INCR chunks of the data over and over, never the empty end mark
   std::chrono::milliseconds incr_chunk_gap{0};  // each INCR chunk goes out this late
+  // As GTK programs do: a transfer the requestor gave up stays under way, resumes on the
+  // requestor's next request (the first transfer stalls after incr_stall_after chunks until
+  // then), and a deleted property moves on the oldest transfer to that window and property.
+  bool keeps_abandoned_transfers = false;
+  std::size_t incr_size_hint = 0;   // > 0: the INCR property's lower bound, in place of the data's size
   bool answers_targets = true;      // false: TARGETS is refused, as old owners do
   bool answers = true;              // false: takes the selection and never answers a request
   std::chrono::milliseconds first_answer_delay{0};  // the first request is answered this late

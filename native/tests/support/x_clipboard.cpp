@@ -1,5 +1,7 @@
 #include "x_clipboard.h"
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -9,6 +11,17 @@ namespace {
 std::string xclip(const std::string& display, XSelection selection, const char* direction) {
   return "DISPLAY=" + display + " xclip -selection " + (selection == XSelection::Primary ? "primary" : "clipboard") +
          " " + direction + " 2>/dev/null";
+}
+
+std::optional<std::string> read_xclip(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot start xclip");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  const int status = pclose(pipe);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 124) return std::nullopt;  // timeout ended it
+  return text;
 }
 
 }  // namespace
@@ -22,13 +35,13 @@ void put_on_x_clipboard(const std::string& display, const std::string& text, XSe
 }
 
 std::string x_clipboard_text(const std::string& display, XSelection selection) {
-  FILE* pipe = popen(xclip(display, selection, "-o").c_str(), "r");
-  if (!pipe) throw std::runtime_error("cannot start xclip");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  pclose(pipe);
-  return text;
+  return read_xclip(xclip(display, selection, "-o")).value_or("");
+}
+
+std::optional<std::string> x_clipboard_text_within(const std::string& display, std::chrono::seconds limit,
+                                                   XSelection selection) {
+  // xclip waits for an owner's pieces without end.
+  return read_xclip("timeout " + std::to_string(limit.count()) + " env " + xclip(display, selection, "-o"));
 }
 
 }  // namespace tessel::test

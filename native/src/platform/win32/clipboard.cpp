@@ -80,6 +80,8 @@ ClipboardReader::~ClipboardReader() = default;
 
 ClipboardText ClipboardReader::read() { return read_clipboard_text(); }
 
+std::string ClipboardReader::script_write_origin() const { return {}; }
+
 }  // namespace tessel::platform
 
 #endif  // _WIN32

@@ -68,7 +68,7 @@ TEST_F(WatcherHistory, RecordsNewTextsAndTouchesKnownOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     exec("DELETE FROM clipboard");
-    last_.text.clear();
+    last_.text = std::make_shared<const std::string>();
     const auto watcher = deps();
     for (const Step& step : c.steps) {
       if (step.clear_first) exec("DELETE FROM clipboard");
@@ -92,7 +92,7 @@ TEST_F(WatcherHistory, LogsTheDatabaseErrorOfAFailedRecording) {
   exec("ALTER TABLE clipboard_moved RENAME TO clipboard");
   EXPECT_THAT(written, HasSubstr("Failed to insert clipboard content: error returned from database: (code: 1) "
                                  "no such table: clipboard"));
-  EXPECT_EQ(last_.text, "lost");
+  EXPECT_EQ(*last_.text, "lost");
 }
 
 }  // namespace
