@@ -96,6 +96,10 @@ describe("first view", () => {
     const body = html.slice(html.indexOf("<body"));
     assert.match(body, /^<body class="[^"]*antialiased[^"]*">\s*<script>/, "the theme script opens the body");
     assert.ok(body.indexOf("prefers-color-scheme") < body.indexOf('id="root"'));
+    const inline = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+    const theme = inline.filter((code) => /localStorage|prefers-color-scheme/.test(code));
+    assert.equal(theme.length, 1, "one theme start-up script");
+    assert.equal([...html.matchAll(/<script\b/g)].length, inline.length, "no other script in the document");
     assert.match(html, /data-state="expanded"/);
     assert.match(html, /data-active="true"[^>]*>.*?History/);
     assert.match(html, /<h1[^>]*>Clipboard History<\/h1>/);
@@ -1253,6 +1257,63 @@ describe("shell", () => {
     await page.goto(server.url);
     await page.locator("[data-slot=history-view]").waitFor();
     assert.equal(await page.evaluate(() => document.documentElement.className), "dark");
+  });
+
+  test("after start the theme follows the OS scheme and other pages' stored theme, each switch without transitions", async () => {
+    await open({ items: makeItems(1) });
+    // Every switch of the root's theme class, seen as it happens, before any timer runs.
+    await page.evaluate(() => {
+      window.__switches = [];
+      const root = document.documentElement;
+      const container = document.querySelector("[data-slot=sidebar-container]");
+      new MutationObserver(() => {
+        const last = window.__switches.at(-1);
+        if (last && last.cls === root.className) return;
+        window.__switches.push({
+          cls: root.className,
+          colorScheme: root.style.colorScheme,
+          transitions: getComputedStyle(container).transitionDuration,
+        });
+      }).observe(root, { attributes: true, attributeFilter: ["class", "style"] });
+    });
+    const switches = () => page.evaluate(() => window.__switches);
+    const theme = (cls) => page.waitForFunction((c) => document.documentElement.className === c, cls);
+    const transitionsBack = () =>
+      page.waitForFunction(
+        () => getComputedStyle(document.querySelector("[data-slot=sidebar-container]")).transitionDuration === "0.2s",
+      );
+    // Resolves once the page has seen the OS scheme change; the theme's own listener, older, has run.
+    const osScheme = async (colorScheme) => {
+      const seen = page.evaluate(
+        () => new Promise((done) => matchMedia("(prefers-color-scheme: dark)").addEventListener("change", done, { once: true })),
+      );
+      await page.emulateMedia({ colorScheme });
+      await seen;
+    };
+    const other = await browser.context.newPage();
+    try {
+      await other.goto(`${server.url}404.html`);
+
+      await osScheme("dark");
+      await theme("dark");
+      await transitionsBack();
+      await other.evaluate(() => localStorage.setItem("theme", "light"));
+      await theme("light");
+      await transitionsBack();
+      // A stored theme holds while the OS scheme changes.
+      await osScheme("light");
+      await osScheme("dark");
+      await other.evaluate(() => localStorage.clear());
+      await theme("dark");
+      await transitionsBack();
+    } finally {
+      await other.evaluate(() => localStorage.clear());
+      await other.close();
+    }
+    const off = (cls) => ({ cls, colorScheme: cls, transitions: "0s" });
+    assert.deepEqual(await switches(), [off("dark"), off("light"), off("dark")]);
+    const still = await page.evaluate(() => [...document.querySelectorAll("style")].filter((s) => /^\*[^{]*\{transition:none/.test(s.textContent)).length);
+    assert.equal(still, 0, "the style that stops transitions is gone");
   });
 
   test("leaving History and coming back resets search, range and page", async () => {
