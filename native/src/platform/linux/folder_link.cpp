@@ -1,9 +1,14 @@
 #include "platform/folder_link.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -31,15 +36,20 @@ std::optional<fs::path> runtime_folder() {
   return fs::path(value);
 }
 
-// A fresh folder of mode 0700 under the first usable parent whose path is UTF-8.
-Result<fs::path> make_links_folder(std::string_view prefix) {
+// Where link folders go, in the order tried.
+std::vector<fs::path> link_parents() {
   std::vector<fs::path> parents;
   if (auto runtime = runtime_folder()) parents.push_back(*runtime);
   std::error_code error;
   if (fs::path temp = fs::temp_directory_path(error); !error) parents.push_back(temp);
+  return parents;
+}
+
+// A fresh folder of mode 0700 under the first usable parent whose path is UTF-8.
+Result<fs::path> make_links_folder(std::string_view prefix) {
   std::string last = "no runtime or temp folder";
-  for (const fs::path& parent : parents) {
-    std::string name = (parent / prefix).string() + "-XXXXXX";
+  for (const fs::path& parent : link_parents()) {
+    std::string name = (parent / prefix).string() + "-" + std::to_string(::getpid()) + "-XXXXXX";
     if (!is_valid_utf8(name)) {
       last = "the folder " + path_text(parent) + " has a name that is not UTF-8";
       continue;
@@ -48,6 +58,49 @@ Result<fs::path> make_links_folder(std::string_view prefix) {
     last = "cannot make a folder in " + path_text(parent) + ": " + std::strerror(errno);
   }
   return fail(last);
+}
+
+// The owner's process id when `name` is "<prefix>-<pid>-XXXXXX".
+std::optional<pid_t> owner_of(std::string_view name, std::string_view prefix) {
+  constexpr std::size_t kSuffix = 7;  // "-XXXXXX"
+  if (!name.starts_with(prefix) || name.size() < prefix.size() + 2 + kSuffix) return std::nullopt;
+  if (name[prefix.size()] != '-' || name[name.size() - kSuffix] != '-') return std::nullopt;
+  const std::string_view digits = name.substr(prefix.size() + 1, name.size() - kSuffix - prefix.size() - 1);
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+bool is_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the folder `name` under `parent_fd` when it is this user's and holds only links.
+void remove_links_folder(int parent_fd, const char* name) {
+  const int fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  DIR* dir = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() ? ::fdopendir(fd) : nullptr;
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> links;
+  bool only_links = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string entry_name = entry->d_name;
+    if (entry_name == "." || entry_name == "..") continue;
+    struct stat link {};
+    if (::fstatat(fd, entry->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) {
+      only_links = false;
+      break;
+    }
+    links.push_back(entry_name);
+  }
+  if (only_links) {
+    for (const std::string& link : links) ::unlinkat(fd, link.c_str(), 0);
+    ::unlinkat(parent_fd, name, AT_REMOVEDIR);  // fails, and keeps it, if anything came in meanwhile
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -65,11 +118,21 @@ Result<fs::path> utf8_folder_link(const fs::path& folder, std::string_view prefi
   return link;
 }
 
-void remove_utf8_folder_links() {
-  if (!links_folder) return;
-  std::error_code ignored;
-  fs::remove_all(*links_folder, ignored);  // removes the links, not what they lead to
-  links_folder.reset();
+void remove_stale_utf8_folder_links(std::string_view prefix) {
+  for (const fs::path& parent : link_parents()) {
+    const int parent_fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent_fd < 0) continue;
+    std::vector<std::string> stale;
+    if (DIR* dir = ::fdopendir(::dup(parent_fd))) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const auto owner = owner_of(entry->d_name, prefix);
+        if (owner && *owner != ::getpid() && !is_running(*owner)) stale.emplace_back(entry->d_name);
+      }
+      ::closedir(dir);
+    }
+    for (const std::string& name : stale) remove_links_folder(parent_fd, name.c_str());
+    ::close(parent_fd);
+  }
 }
 
 }  // namespace tessel::platform
