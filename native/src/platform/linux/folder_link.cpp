@@ -11,7 +11,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<fs::path> links_folder;  // this run's, once made
+constexpr const char* kInUseVariable = "TESSEL_LINKS_FOLDER";
 
 // $XDG_RUNTIME_DIR when it is an absolute folder of this user's that nobody else can enter.
 std::optional<fs::path> runtime_folder() {
@@ -54,7 +57,11 @@ Result<fs::path> make_links_folder(std::string_view prefix) {
       last = "the folder " + path_text(parent) + " has a name that is not UTF-8";
       continue;
     }
-    if (::mkdtemp(name.data())) return fs::path(name);
+    if (::mkdtemp(name.data())) {
+      // Helper processes started from now on carry it, and so keep it in use until they end.
+      ::setenv(kInUseVariable, name.c_str(), 1);
+      return fs::path(name);
+    }
     last = "cannot make a folder in " + path_text(parent) + ": " + std::strerror(errno);
   }
   return fail(last);
@@ -73,6 +80,24 @@ std::optional<pid_t> owner_of(std::string_view name, std::string_view prefix) {
 }
 
 bool is_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// The link folders that running processes of this user carry in their environment.
+std::set<std::string> folders_in_use() {
+  const std::string key = std::string(kInUseVariable) + "=";
+  std::set<std::string> found;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    struct stat info {};
+    if (::stat(it->path().c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
+    std::ifstream environ(it->path() / "environ", std::ios::binary);
+    for (std::string entry; std::getline(environ, entry, '\0');) {
+      if (entry.starts_with(key)) found.insert(entry.substr(key.size()));
+    }
+  }
+  return found;
+}
 
 // Removes the folder `name` under `parent_fd` when it is this user's and holds only links.
 void remove_links_folder(int parent_fd, const char* name) {
@@ -130,7 +155,10 @@ void remove_stale_utf8_folder_links(std::string_view prefix) {
       }
       ::closedir(dir);
     }
-    for (const std::string& name : stale) remove_links_folder(parent_fd, name.c_str());
+    const std::set<std::string> in_use = stale.empty() ? std::set<std::string>{} : folders_in_use();
+    for (const std::string& name : stale) {
+      if (!in_use.contains((parent / name).string())) remove_links_folder(parent_fd, name.c_str());
+    }
     ::close(parent_fd);
   }
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "db/trigger_limit.h"
+#include "child_process.h"
 #include "db_file.h"
 #include "eventually.h"
 #include "main/startup_task.h"
@@ -380,8 +381,8 @@ pid_t ended_process() {
 }
 
 // A start removes the link folders of earlier runs whose process has ended, and only those: their
-// links go, never what they lead to; a folder of a running process, one that holds more than links,
-// one of another name and a link in the folder's place all stay.
+// links go, never what they lead to; a folder of a running process or of a helper still running,
+// one that holds more than links, one of another name and a link in the folder's place all stay.
 TEST(XdgFolders, AStartRemovesTheLinkFoldersOfEndedRunsThatHoldNothingButLinks) {
   ProgramRun run;
   const fs::path links = run.dir() / "run";
@@ -425,6 +426,19 @@ TEST(XdgFolders, AStartRemovesTheLinkFoldersOfEndedRunsThatHoldNothingButLinks) 
     other.fill(links / other.name);
     if (other.stays) kept.insert(other.name);
   }
+  // A helper process the ended run started, still running, carries the folder's mark.
+  const std::string helped = ended + "-hhhhhh";
+  fs::create_directory(links / helped);
+  fs::create_directory_symlink(target, links / helped / "profile");
+  kept.insert(helped);
+  const std::string mark = "TESSEL_LINKS_FOLDER=" + (links / helped).string();
+  ChildProcess helper({"/bin/sleep", "infinity"}, {{"TESSEL_LINKS_FOLDER", (links / helped).string()}},
+                      run.dir() / "helper.txt");
+  ASSERT_TRUE(eventually(
+      [&] {
+        return read_file("/proc/" + std::to_string(helper.pid()) + "/environ").find(mark + '\0') != std::string::npos;
+      },
+      10s));
   // A link in a folder's place, to a folder of nothing but links: neither is touched.
   const fs::path elsewhere = run.dir() / "elsewhere";
   fs::create_directories(elsewhere);
