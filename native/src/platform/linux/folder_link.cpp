@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/path_text.h"
@@ -81,10 +82,13 @@ std::optional<pid_t> owner_of(std::string_view name, std::string_view prefix) {
 
 bool is_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
+// A folder by its device and inode, whatever path names it.
+using FolderId = std::pair<dev_t, ino_t>;
+
 // The link folders that running processes of this user carry in their environment.
-std::set<std::string> folders_in_use() {
+std::set<FolderId> folders_in_use() {
   const std::string key = std::string(kInUseVariable) + "=";
-  std::set<std::string> found;
+  std::set<FolderId> found;
   std::error_code error;
   for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
     const std::string pid = it->path().filename().string();
@@ -93,7 +97,10 @@ std::set<std::string> folders_in_use() {
     if (::stat(it->path().c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
     std::ifstream environ(it->path() / "environ", std::ios::binary);
     for (std::string entry; std::getline(environ, entry, '\0');) {
-      if (entry.starts_with(key)) found.insert(entry.substr(key.size()));
+      struct stat folder {};
+      if (entry.starts_with(key) && ::lstat(entry.c_str() + key.size(), &folder) == 0) {
+        found.emplace(folder.st_dev, folder.st_ino);
+      }
     }
   }
   return found;
@@ -155,9 +162,11 @@ void remove_stale_utf8_folder_links(std::string_view prefix) {
       }
       ::closedir(dir);
     }
-    const std::set<std::string> in_use = stale.empty() ? std::set<std::string>{} : folders_in_use();
+    const std::set<FolderId> in_use = stale.empty() ? std::set<FolderId>{} : folders_in_use();
     for (const std::string& name : stale) {
-      if (!in_use.contains((parent / name).string())) remove_links_folder(parent_fd, name.c_str());
+      struct stat folder {};
+      if (::fstatat(parent_fd, name.c_str(), &folder, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!in_use.contains({folder.st_dev, folder.st_ino})) remove_links_folder(parent_fd, name.c_str());
     }
     ::close(parent_fd);
   }
