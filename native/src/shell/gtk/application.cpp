@@ -80,7 +80,6 @@ void Application::run(RunEventHandler on_event) {
 
   if (state_->on_event) state_->on_event(*this, RunEvent::Exit);
   for (const auto& plugin : state_->plugins.in_order()) plugin->on_exit();
-  gtk::remove_web_context_links();
   // Worker threads and run times are not stopped one by one; they end with the process.
   exit_now(0);
 }

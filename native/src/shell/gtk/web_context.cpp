@@ -78,6 +78,7 @@ WebKitWebsiteDataManager* create_data_manager(const AppContext& context) {
   }
   // The profile (local storage) beside the logs; the caches where the user's caches go.
   const std::string& identifier = context.config.identifier;
+  platform::remove_stale_utf8_folder_links(identifier);
   const auto data_dir = webkit_folder(*data / identifier, identifier, "profile");
   if (!data_dir) return webkit_website_data_manager_new_ephemeral();
   const auto cache_dir = webkit_folder(*cache / identifier, identifier, "cache");
@@ -100,7 +101,5 @@ WebKitWebContext* create_web_context(const AppContext& context) {
                                                         scheme.c_str());
   return web_context;
 }
-
-void remove_web_context_links() { platform::remove_utf8_folder_links(); }
 
 }  // namespace tessel::shell::gtk

@@ -10,7 +10,4 @@ namespace tessel::shell::gtk {
 // `context` must outlive the returned web context (it serves the page files).
 WebKitWebContext* create_web_context(const AppContext& context);
 
-// Removes the links the web context was given to folders whose names WebKit cannot hold; at exit.
-void remove_web_context_links();
-
 }  // namespace tessel::shell::gtk

@@ -8,8 +8,11 @@
 #include <set>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "db/trigger_limit.h"
+#include "child_process.h"
 #include "db_file.h"
 #include "eventually.h"
 #include "main/startup_task.h"
@@ -283,9 +286,34 @@ std::vector<std::string> under(const ProgramRun& run, const std::vector<std::str
   return out;
 }
 
+// What in `links` is not a folder of nothing but links: the run's link folders stay after it ends,
+// and anything else there is data that missed its real folder.
+std::vector<fs::path> not_links(const fs::path& links) {
+  std::vector<fs::path> found;
+  for (const auto& folder : fs::directory_iterator(links)) {
+    if (!folder.is_directory() || folder.is_symlink()) {
+      found.push_back(folder.path());
+      continue;
+    }
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      if (!entry.is_symlink()) found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+// "com.tessel.dev-<pid>-XXXXXX".
+bool is_link_folder_name(const std::string& name) {
+  const std::string prefix = "com.tessel.dev-";
+  if (!name.starts_with(prefix) || name.size() < prefix.size() + 8 || name[name.size() - 7] != '-') return false;
+  const std::string pid = name.substr(prefix.size(), name.size() - 7 - prefix.size());
+  return std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A folder name that is not UTF-8, which WebKitGTK cannot take, reaches it through a link with a
 // UTF-8 name in a private folder made for the run: the web view's profile and caches land in the
-// folders themselves, nothing in the working folder, and the link is gone once the program closes.
+// folders themselves and nothing in the working folder. The links outlive the run, so that what
+// WebKit's helper processes write after the program ends still lands in the real folders.
 TEST(XdgFolders, ANameThatIsNotUtf8GetsTheWebViewsFoldersThroughALinkMadeForTheRun) {
   struct Case {
     const char* name;
@@ -326,7 +354,7 @@ TEST(XdgFolders, ANameThatIsNotUtf8GetsTheWebViewsFoldersThroughALinkMadeForTheR
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(links)) folders.push_back(entry.path());
     ASSERT_EQ(folders.size(), 1u);
-    EXPECT_TRUE(folders[0].filename().string().starts_with("com.tessel.dev-")) << folders[0];
+    EXPECT_TRUE(is_link_folder_name(folders[0].filename().string())) << folders[0];
     EXPECT_EQ(fs::status(folders[0]).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(entries(folders[0]), c.linked);
     for (const std::string& link : c.linked) {
@@ -336,10 +364,104 @@ TEST(XdgFolders, ANameThatIsNotUtf8GetsTheWebViewsFoldersThroughALinkMadeForTheR
     EXPECT_EQ(run.err().find("keeps no data"), std::string::npos) << run.err();
 
     EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
-    EXPECT_TRUE(fs::is_empty(links)) << "the run's links stay behind";
+    EXPECT_EQ(not_links(links), std::vector<fs::path>{});
+    EXPECT_EQ(entries(links), std::set<std::string>{folders[0].filename().string()});
     EXPECT_EQ(entries(run.dir().path()),
               (std::set<std::string>{"home", "run", "stderr.txt", "stdout.txt", c.top}));
   }
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+// A start removes the link folders of earlier runs whose process has ended, and only those: their
+// links go, never what they lead to; a folder of a running process or of a helper still running,
+// one that holds more than links, one of another name and a link in the folder's place all stay.
+TEST(XdgFolders, AStartRemovesTheLinkFoldersOfEndedRunsThatHoldNothingButLinks) {
+  ProgramRun run;
+  const fs::path links = run.dir() / "run";
+  fs::create_directories(links);
+  fs::permissions(links, fs::perms(0700));
+  const std::vector<std::string> overrides = under(run, {"XDG_STATE_HOME=state-\xC3\x28", "XDG_RUNTIME_DIR=run"});
+  const fs::path profile = run.dir() / "state-\xC3\x28/com.tessel.dev";
+  run.start(overrides);
+  ASSERT_TRUE(eventually([&] { return fs::is_directory(profile / "storage"); }, 60s)) << run.err();
+  ASSERT_EQ(run.close(), std::optional<int>(0)) << run.err();
+  const std::set<std::string> first = entries(links);
+  ASSERT_EQ(first.size(), 1u);
+
+  // Folders of other runs: a target with data that the links of an ended run lead to.
+  const fs::path target = run.dir() / "target";
+  fs::create_directories(target / "storage");
+  write_file(target / "storage/kept.txt", "data");
+  const std::string ended = "com.tessel.dev-" + std::to_string(ended_process());
+  const std::string running = "com.tessel.dev-" + std::to_string(getpid());
+  struct Folder {
+    std::string name;
+    std::function<void(const fs::path&)> fill;
+    bool stays;
+  };
+  const std::vector<Folder> others = {
+      {ended + "-aaaaaa", [&](const fs::path& f) { fs::create_directory_symlink(target, f / "profile"); }, false},
+      {ended + "-bbbbbb", [](const fs::path&) {}, false},
+      {running + "-cccccc", [&](const fs::path& f) { fs::create_directory_symlink(target, f / "profile"); }, true},
+      {ended + "-dddddd", [](const fs::path& f) { fs::create_directories(f / "profile/storage"); }, true},
+      {ended + "-eeeeee",
+       [&](const fs::path& f) {
+         fs::create_directory_symlink(target, f / "profile");
+         write_file(f / "stray.txt", "data");
+       },
+       true},
+      {"other-" + std::to_string(ended_process()) + "-ffffff", [](const fs::path&) {}, true},
+  };
+  std::set<std::string> kept;
+  for (const Folder& other : others) {
+    fs::create_directory(links / other.name);
+    other.fill(links / other.name);
+    if (other.stays) kept.insert(other.name);
+  }
+  // A helper process the ended run started, still running, carries the folder's mark.
+  const std::string helped = ended + "-hhhhhh";
+  fs::create_directory(links / helped);
+  fs::create_directory_symlink(target, links / helped / "profile");
+  kept.insert(helped);
+  const std::string mark = "TESSEL_LINKS_FOLDER=" + (links / helped).string();
+  ChildProcess helper({"/bin/sleep", "infinity"}, {{"TESSEL_LINKS_FOLDER", (links / helped).string()}},
+                      run.dir() / "helper.txt");
+  ASSERT_TRUE(eventually(
+      [&] {
+        return read_file("/proc/" + std::to_string(helper.pid()) + "/environ").find(mark + '\0') != std::string::npos;
+      },
+      10s));
+  // A link in a folder's place, to a folder of nothing but links: neither is touched.
+  const fs::path elsewhere = run.dir() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(target, elsewhere / "profile");
+  fs::create_directory_symlink(elsewhere, links / (ended + "-gggggg"));
+  kept.insert(ended + "-gggggg");
+
+  run.start(overrides);
+  // The second run's own folder appears once the earlier ones are gone.
+  const auto made = [&] {
+    std::set<std::string> names = entries(links);
+    for (const std::string& name : kept) names.erase(name);
+    return names;
+  };
+  ASSERT_TRUE(eventually([&] { const auto names = made(); return names.size() == 1 && !first.contains(*names.begin()); }, 60s))
+      << run.err();
+  EXPECT_EQ(run.close(), std::optional<int>(0)) << run.err();
+
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(links / name))) << name;
+  EXPECT_EQ(made().size(), 1u);
+  EXPECT_EQ(read_file(target / "storage/kept.txt"), "data");
+  EXPECT_TRUE(fs::is_symlink(elsewhere / "profile"));
+  EXPECT_TRUE(fs::is_directory(profile / "storage"));
 }
 
 // With nowhere to make a link, the web view keeps no data in this run and says so; the rest of the
