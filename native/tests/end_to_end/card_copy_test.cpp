@@ -85,11 +85,11 @@ TEST_F(CardCopy, PutsA10MiBTextBackWhole) {
   std::string text;
   while (text.size() + pattern.size() <= 10u << 20) text += pattern;
   text.append((10u << 20) - text.size(), 'x');
-  start_with(text, "tessel line of text \xC3\xA9\xE2\x82\xAC tessel line of te\xE2\x80\xA6");
+  ASSERT_NO_FATAL_FAILURE(start_with(text, "tessel line of text \xC3\xA9\xE2\x82\xAC tessel line of te\xE2\x80\xA6"));
   // The clipboard holds the text xclip put there; after Copy the window owns it, with the same bytes.
   put_on_x_clipboard(x_.display(), "something else");
   ASSERT_TRUE(eventually([&] { return count() == 2; }, 30s));
-  press_copy();
+  ASSERT_NO_FATAL_FAILURE(press_copy());
   std::optional<std::string> copied;
   EXPECT_TRUE(eventually(
       [&] {
@@ -105,8 +105,8 @@ TEST_F(CardCopy, PutsA10MiBTextBackWhole) {
 
 TEST_F(CardCopy, ATextCutAtItsNulByteIsNotRecordedAgain) {
   const std::string text("before\0after", 12);
-  start_with(text, text);
-  press_copy();
+  ASSERT_NO_FATAL_FAILURE(start_with(text, text));
+  ASSERT_NO_FATAL_FAILURE(press_copy());
   // The web engine hands the text on up to its NUL byte.
   ASSERT_TRUE(eventually([&] { return x_clipboard_text_within(x_.display(), 20s) == "before"; }, kPageAnswer, 200ms))
       << x_clipboard_text(x_.display());
