@@ -1,20 +1,20 @@
 // A card's Copy in the real window, checked on the X clipboard with xclip: a 10 MiB text comes
 // back byte for byte, and a text with a NUL byte, which the web engine hands on only up to the
 // NUL, is not recorded again as a new entry while the same text copied elsewhere is.
-// The window holds one entry, so its card is the first, at the top left of the history view.
+// The test finds the card's Copy by its name and waits for what the page says.
 // xclip reads are bounded: it waits for an owner's pieces without end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
-#include "child_process.h"
 #include "db_file.h"
 #include "eventually.h"
-#include "program_environment.h"
+#include "live_page.h"
+#include "program_window.h"
 #include "temp_dir.h"
-#include "x11_client.h"
 #include "x_clipboard.h"
 #include "x_input.h"
 #include "xvfb.h"
@@ -26,8 +26,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr auto kPageAnswer = 60s;  // a 10 MiB card takes the page a while to lay out
-constexpr int kFirstCardCopy[] = {489, 393};  // for a text of one line
-constexpr int kFirstCardText[] = {320, 328};
+
+const std::string kRefresh = element_named("button", "Refresh");
 
 const fs::path kScreenshots = fs::path(TESSEL_SOURCE_DIR) / "artifacts/end-to-end-screenshots";
 
@@ -47,55 +47,37 @@ long watcher_switches(pid_t pid) {
 
 class CardCopy : public ::testing::Test {
  protected:
-  // Starts the program with `text` on the clipboard, once to record it and again, so that the
-  // page's first fetch finds it; then waits until its card shows: a triple click on the card's
-  // text puts that text (as the page shows it) on the PRIMARY selection.
-  void start_with(const std::string& text, const std::string& shown_start) {
+  // Starts the program with `text` on the clipboard, waits until it is recorded and then, after a
+  // refresh (the page's first fetch may have come before), until its card shows: its Copy is
+  // named by `named`, the card's text as the page names it.
+  void start_with(const std::string& text, const std::string& named) {
     put_on_x_clipboard(x_.display(), text);
-    start();
-    const fs::path db_path = dir_ / "home/.local/share/com.tessel.dev/tessel.db";
+    window_ = std::make_unique<ProgramWindow>(dir_, x_);
+    ASSERT_TRUE(window_->viewable(60s));
+    const fs::path db_path = program_data(dir_) / "tessel.db";
     ASSERT_TRUE(eventually([&] { return fs::exists(db_path); }, 30s));
     db_ = std::make_unique<DbFile>(db_path);
     ASSERT_TRUE(eventually([&] { return count() == 1; }, 30s));
-    close();
-    start();
-    ASSERT_TRUE(eventually(
-        [&] {
-          click_at(x_.display(), kFirstCardText[0], kFirstCardText[1], 3);
-          auto shown = x_clipboard_text_within(x_.display(), 20s, XSelection::Primary);
-          return shown && shown->rfind(shown_start, 0) == 0;
-        },
-        kPageAnswer, 1s))
-        << "the card did not show";
+    ASSERT_TRUE(window_->click(kRefresh, kPageAnswer)) << "Refresh";
+    copy_ = card_button("Copy", named);
+    ASSERT_TRUE(window_->page().control(copy_, kPageAnswer))
+        << "the card did not show: " << window_->page().last_error();
   }
 
-  void start() {
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{TESSEL_BINARY},
-                                              program_environment(dir_, x_), dir_ / "output.txt");
-    X11Client client(x_.display());
-    ASSERT_TRUE(client.wait_for_window("tessel", 60s)) << read_file(dir_ / "output.txt");
-  }
-
-  // Copy on the first card, at its foot's right end: below the card's text of `lines` lines
-  // (at most three are shown), 20 pixels each.
-  void press_copy(int lines) {
-    click_at(x_.display(), kFirstCardCopy[0], kFirstCardCopy[1] + 20 * (lines - 1));
+  // Copy on the card, then the page's word that the text is on the clipboard.
+  void press_copy() {
+    ASSERT_TRUE(window_->click(copy_, kPageAnswer)) << "the card's Copy";
+    ASSERT_TRUE(window_->page().shows(toast("Copied to clipboard!"), kPageAnswer))
+        << "no word of the copy: " << window_->page().last_error();
   }
 
   std::int64_t count() { return db_->scalar("SELECT count(*) FROM clipboard"); }
 
-  void close() {
-    X11Client client(x_.display());
-    auto window = client.wait_for_window("tessel", 10s);
-    ASSERT_TRUE(window);
-    client.request_close(*window);
-    EXPECT_EQ(program_->wait(30s), std::optional<int>(0)) << read_file(dir_ / "output.txt");
-  }
-
   Xvfb x_;
   TempDir dir_;
-  std::unique_ptr<ChildProcess> program_;
+  std::unique_ptr<ProgramWindow> window_;
   std::unique_ptr<DbFile> db_;
+  std::string copy_;  // the card's Copy
 };
 
 TEST_F(CardCopy, PutsA10MiBTextBackWhole) {
@@ -103,11 +85,11 @@ TEST_F(CardCopy, PutsA10MiBTextBackWhole) {
   std::string text;
   while (text.size() + pattern.size() <= 10u << 20) text += pattern;
   text.append((10u << 20) - text.size(), 'x');
-  start_with(text, "tessel line of text");
+  ASSERT_NO_FATAL_FAILURE(start_with(text, "tessel line of text \xC3\xA9\xE2\x82\xAC tessel line of te\xE2\x80\xA6"));
   // The clipboard holds the text xclip put there; after Copy the window owns it, with the same bytes.
   put_on_x_clipboard(x_.display(), "something else");
   ASSERT_TRUE(eventually([&] { return count() == 2; }, 30s));
-  press_copy(3);
+  ASSERT_NO_FATAL_FAILURE(press_copy());
   std::optional<std::string> copied;
   EXPECT_TRUE(eventually(
       [&] {
@@ -118,20 +100,21 @@ TEST_F(CardCopy, PutsA10MiBTextBackWhole) {
       << (copied ? std::to_string(copied->size()) + " bytes" : "xclip got no answer");
   EXPECT_TRUE(copied && *copied == text);
   save_screenshot(x_.display(), kScreenshots / "card-copy-10-mib.png", 800, 600);
-  close();
+  EXPECT_TRUE(window_->closes(30s));
 }
 
 TEST_F(CardCopy, ATextCutAtItsNulByteIsNotRecordedAgain) {
   const std::string text("before\0after", 12);
-  start_with(text, "before");
-  press_copy(1);
+  ASSERT_NO_FATAL_FAILURE(start_with(text, text));
+  ASSERT_NO_FATAL_FAILURE(press_copy());
   // The web engine hands the text on up to its NUL byte.
   ASSERT_TRUE(eventually([&] { return x_clipboard_text_within(x_.display(), 20s) == "before"; }, kPageAnswer, 200ms))
       << x_clipboard_text(x_.display());
   // Passes of the watcher over the page's cut copy record nothing.
-  const long switches = watcher_switches(program_->pid());
+  const pid_t pid = window_->page().process().pid();
+  const long switches = watcher_switches(pid);
   ASSERT_GE(switches, 0);
-  ASSERT_TRUE(eventually([&] { return watcher_switches(program_->pid()) >= switches + 12; }, 30s));
+  ASSERT_TRUE(eventually([&] { return watcher_switches(pid) >= switches + 12; }, 30s));
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(db_->scalar("SELECT length(CAST(content AS BLOB)) FROM clipboard"), 12);
   // The same text copied in another program is a new entry.
@@ -139,7 +122,7 @@ TEST_F(CardCopy, ATextCutAtItsNulByteIsNotRecordedAgain) {
   EXPECT_TRUE(eventually([&] { return db_->scalar("SELECT count(*) FROM clipboard WHERE content = 'before'") == 1; },
                          30s));
   EXPECT_EQ(count(), 2);
-  close();
+  EXPECT_TRUE(window_->closes(30s));
 }
 
 }  // namespace

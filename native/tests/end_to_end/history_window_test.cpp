@@ -13,12 +13,8 @@
 #include "db_file.h"
 #include "eventually.h"
 #include "live_page.h"
-#include "config/app_identifier.h"
-#include "main/run_app.h"
-#include "program_environment.h"
-#include "shell/app/application.h"
+#include "program_window.h"
 #include "temp_dir.h"
-#include "x11_client.h"
 #include "x_clipboard.h"
 #include "x_input.h"
 #include "xvfb.h"
@@ -33,9 +29,6 @@ namespace fs = std::filesystem;
 constexpr auto kPageAnswer = 20s;
 
 // The page's controls, by what they say.
-std::string card_button(const char* action, const std::string& text) {
-  return element_named("[data-slot=clipboard-item] button", std::string(action) + " \"" + text + "\"");
-}
 const std::string kRefresh = element_named("button", "Refresh");
 const std::string kDialog = "document.querySelector('[role=alertdialog]')";
 const std::string kDialogDelete = element_named("[role=alertdialog] button", "Delete");
@@ -49,19 +42,13 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   Xvfb x;
   TempDir dir;
   const std::string& display = x.display();
-  const fs::path data = dir / "home/.local/share/com.tessel.dev";
+  const fs::path data = program_data(dir);
   const fs::path settings = data / "settings.json";
 
   put_on_x_clipboard(display, "alpha, copied before start");
-  LivePage page(
-      [] {
-        shell::prepare_web_processes(config::kAppIdentifier);
-        return app::build_app();
-      },
-      program_environment(dir, x), dir / "output.txt");
-  X11Client client(display);
-  auto window = client.wait_for_window("tessel", 60s);
-  ASSERT_TRUE(window) << read_file(dir / "output.txt");
+  ProgramWindow window(dir, x);
+  ASSERT_TRUE(window.viewable(60s));
+  LivePage& page = window.page();
   ASSERT_TRUE(eventually([&] { return fs::exists(data / "tessel.db") && fs::exists(settings); }, 30s));
   DbFile db(data / "tessel.db");
   auto count = [&] { return db.scalar("SELECT count(*) FROM clipboard"); };
@@ -81,32 +68,24 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
     ASSERT_TRUE(eventually([&] { return count() == entries; }, 10s));
   }
 
-  const auto click = [&](const std::string& control, const char* what) {
-    const auto at = page.control(control, kPageAnswer);
-    if (!at) {
-      ADD_FAILURE() << what << " did not show: " << page.last_error();
-      return false;
-    }
-    click_at(display, at->x, at->y);
-    return true;
-  };
+  const auto click = [&](const std::string& control) { return window.click(control, kPageAnswer); };
   ASSERT_TRUE(page.control(card_button("Copy", "alpha, copied before start"), kPageAnswer))
       << "the history view did not show: " << page.last_error();
 
   // After a refresh, Copy on beta's card puts its text on the X clipboard.
-  ASSERT_TRUE(click(kRefresh, "Refresh"));
-  ASSERT_TRUE(click(card_button("Copy", "beta, copied while running"), "the refreshed card of beta"));
+  ASSERT_TRUE(click(kRefresh)) << "Refresh";
+  ASSERT_TRUE(click(card_button("Copy", "beta, copied while running"))) << "the refreshed card of beta";
   EXPECT_TRUE(eventually([&] { return x_clipboard_text(display) == "beta, copied while running"; }, kPageAnswer))
       << x_clipboard_text(display);
-  EXPECT_TRUE(page.shows("document.body.textContent.includes('Copied to clipboard!')", kPageAnswer));
+  EXPECT_TRUE(page.shows(toast("Copied to clipboard!"), kPageAnswer));
   save_screenshot(display, kScreenshots / "history.png", 800, 600);
 
   // Delete on gamma's card, confirmed in the dialog, removes its row and its card.
   const std::int64_t gamma = db.scalar("SELECT id FROM clipboard WHERE content = 'gamma, copied while running'");
-  ASSERT_TRUE(click(card_button("Delete", "gamma, copied while running"), "gamma's Delete"));
+  ASSERT_TRUE(click(card_button("Delete", "gamma, copied while running"))) << "gamma's Delete";
   ASSERT_TRUE(page.control(kDialogDelete, kPageAnswer)) << "the confirmation dialog did not open";
   save_screenshot(display, kScreenshots / "delete-dialog.png", 800, 600);
-  ASSERT_TRUE(click(kDialogDelete, "the dialog's Delete"));
+  ASSERT_TRUE(click(kDialogDelete)) << "the dialog's Delete";
   EXPECT_TRUE(eventually(
       [&] { return db.scalar("SELECT count(*) FROM clipboard WHERE id = " + std::to_string(gamma)) == 0; },
       kPageAnswer));
@@ -116,7 +95,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
       << "the dialog or gamma's card stayed";
 
   // A saved limit reaches settings.json and the trigger.
-  ASSERT_TRUE(click(kSettings, "Settings"));
+  ASSERT_TRUE(click(kSettings)) << "Settings";
   ASSERT_TRUE(page.shows(kLimitField + "?.value === '100'", kPageAnswer)) << "the stored limit did not show";
   const auto field = page.control(kLimitField, kPageAnswer);
   ASSERT_TRUE(field) << page.last_error();
@@ -137,7 +116,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   type_text(display, "5");
   press_keys(display, "ctrl+a");
   ASSERT_TRUE(selects("-5")) << "the typed keys did not reach the field";
-  ASSERT_TRUE(click(kSave, "Save"));
+  ASSERT_TRUE(click(kSave)) << "Save";
   ASSERT_TRUE(page.shows(kLimitField + ".getAttribute('aria-invalid') === 'true'", kPageAnswer))
       << "the limit field was not marked invalid";
   save_screenshot(display, kScreenshots / "settings-refused.png", 800, 600);
@@ -150,7 +129,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   type_text(display, "250");
   press_keys(display, "ctrl+a");
   ASSERT_TRUE(selects("250")) << "the typed keys did not reach the field";
-  ASSERT_TRUE(click(kSave, "Save"));
+  ASSERT_TRUE(click(kSave)) << "Save";
   EXPECT_TRUE(eventually([&] { return read_file(settings).find("\"value\": 250") != std::string::npos; }, kPageAnswer))
       << read_file(settings);
   EXPECT_NE(db.text("SELECT sql FROM sqlite_master WHERE name = 'cleanup_old_clipboard'").find("> 250;"),
@@ -158,8 +137,7 @@ TEST(HistoryWindow, ShowsCopiesDeletesAndSavesTheLimitThroughThePage) {
   EXPECT_TRUE(page.shows("!" + kLimitField + ".hasAttribute('aria-invalid')", kPageAnswer));
   save_screenshot(display, kScreenshots / "settings-saved.png", 800, 600);
 
-  client.request_close(*window);
-  EXPECT_EQ(page.process().wait(30s), std::optional<int>(0)) << read_file(dir / "output.txt");
+  EXPECT_TRUE(window.closes(30s));
 }
 
 }  // namespace
