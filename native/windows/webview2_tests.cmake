@@ -41,5 +41,14 @@ set(TESSEL_SHARED_SHELL_TESTS
 )
 add_executable(tessel_webview2_tests webview2_tests/webview2_shell_test.cpp ${TESSEL_SHARED_SHELL_TESTS})
 target_include_directories(tessel_webview2_tests PRIVATE "${TESSEL_NATIVE_DIR}/tests/support")
-target_link_libraries(tessel_webview2_tests PRIVATE tessel::config GTest::gtest_main GTest::gmock)
+target_link_libraries(tessel_webview2_tests PRIVATE tessel::config tessel_windows_test_support GTest::gtest_main GTest::gmock)
 add_dependencies(tessel_webview2_tests tessel_shell_run)
+
+# The program itself beside the stand-in and with no loader (beside the package's real loader it
+# stays where it is built).
+add_custom_command(TARGET tessel POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/stand_in" "${CMAKE_BINARY_DIR}/no_loader"
+  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tessel>" "${CMAKE_BINARY_DIR}/stand_in/"
+  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:tessel>" "${CMAKE_BINARY_DIR}/no_loader/"
+  VERBATIM)
+add_dependencies(tessel_webview2_tests tessel)
