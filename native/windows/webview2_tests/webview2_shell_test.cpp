@@ -382,6 +382,26 @@ TEST_F(ShellRunTest, WithoutARuntimeSaysSoInOneLineAndWritesNothing) {
   }
 }
 
+TEST(ProgramFile, IsAGuiProgramWithItsIconAndManifest) {
+  const fs::path program = test_dir() / "tessel.exe";
+  const std::string bytes = read_file(program);
+  ASSERT_GT(bytes.size(), sizeof(IMAGE_DOS_HEADER));
+  IMAGE_DOS_HEADER dos;
+  std::memcpy(&dos, bytes.data(), sizeof dos);
+  ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
+  ASSERT_GT(bytes.size(), static_cast<std::size_t>(dos.e_lfanew) + sizeof(IMAGE_NT_HEADERS64));
+  IMAGE_NT_HEADERS64 nt;
+  std::memcpy(&nt, bytes.data() + dos.e_lfanew, sizeof nt);
+  EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);  // no console window of its own
+
+  HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(FindResourceW(image, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+  EXPECT_NE(FindResourceW(image, MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
+  EXPECT_NE(FindResourceW(image, MAKEINTRESOURCEW(1), RT_VERSION), nullptr);
+  FreeLibrary(image);
+}
+
 // The program itself on the stand-in: its first start, the commands through the bridge, a text
 // this test put on the clipboard, a limit that outlives a restart, and a close with code 0.
 class ProgramRunTest : public ShellRunTest {
