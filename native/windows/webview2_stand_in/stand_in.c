@@ -8,6 +8,11 @@
  *
  *   TESSEL_STAND_IN_SCRIPT  file of steps, one a line:
  *                             post TEXT          a web message from the page's own document
+ *                             post-until NEEDLE ID JSON
+ *                                                as post, again each time the reply with that id
+ *                                                lacks NEEDLE (no blanks in it): waits for the
+ *                                                database, or for the watcher; only the last
+ *                                                reply counts towards await
  *                             post-from URI TEXT a web message from a document at URI
  *                             request URI        a resource request, as a page would make it
  *                             navigate URI       the page goes to another document at once
@@ -42,6 +47,8 @@ static FILE* record_file;
 static char** steps;
 static size_t step_count, next_step;
 static size_t replies_seen;
+static char* last_reply;  /* the latest reply's text, "ID JSON" */
+static int step_posted;   /* the current post-until step has posted and waits */
 
 static char* narrow(const wchar_t* text) {
   int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
@@ -370,6 +377,30 @@ static void run_steps(void) {
     const char* step = steps[next_step];
     if (strncmp(step, "await ", 6) == 0) {
       if (replies_seen < strtoul(step + 6, NULL, 10)) return;  /* a reply runs the steps again */
+    } else if (strncmp(step, "post-until ", 11) == 0) {
+      const char* needle_start = step + 11;
+      const size_t needle_length = strcspn(needle_start, " ");
+      const char* message = needle_start + needle_length + (needle_start[needle_length] ? 1 : 0);
+      const size_t id_length = strcspn(message, " ");
+      if (step_posted) {
+        /* Only the reply to this step's message decides; a reply runs the steps again. */
+        if (!last_reply || strncmp(last_reply, message, id_length) != 0 || last_reply[id_length] != ' ') return;
+        char* needle = calloc(needle_length + 1, 1);
+        memcpy(needle, needle_start, needle_length);
+        const int found = strstr(last_reply + id_length, needle) != NULL;
+        free(needle);
+        if (found) {
+          step_posted = 0;
+          ++next_step;
+          continue;
+        }
+        --replies_seen;
+      }
+      free(last_reply);
+      last_reply = NULL;
+      step_posted = 1;
+      post_web_message(page_uri, message);
+      return;
     } else if (strncmp(step, "post ", 5) == 0) {
       ++next_step;
       post_web_message(page_uri, step + 5);
@@ -482,7 +513,8 @@ static HRESULT STDMETHODCALLTYPE web_view_post_string(ICoreWebView2* self, LPCWS
   (void)self;
   char* reply = narrow(text);
   record("reply %s", reply);
-  free(reply);
+  free(last_reply);
+  last_reply = reply;
   ++replies_seen;
   post(kRunSteps);
   return S_OK;

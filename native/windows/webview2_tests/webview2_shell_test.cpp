@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "command_cases.h"
+#include "registry_values.h"
 #include "shell/webview2/main_window.h"
 #include "shell/webview2/web_view.h"
 
@@ -116,10 +119,10 @@ class ShellRunTest : public ::testing::Test {
     fs::remove_all(work_, ignored);
   }
 
-  // Runs the shell on the stand-in with these steps; the record's lines come back in `record`.
-  ProgramRun run_with_stand_in(const std::string& steps) {
+  // Runs the shell (or the program) on the stand-in with these steps; the record's lines come back in `record`.
+  ProgramRun run_with_stand_in(const std::string& steps, const char* program = "tessel_shell_run.exe") {
     std::ofstream(work_ / "steps.txt", std::ios::binary) << steps;
-    ProgramRun run = run_program(test_dir() / "stand_in" / "tessel_shell_run.exe",
+    ProgramRun run = run_program(test_dir() / "stand_in" / program,
                           {{L"TESSEL_STAND_IN_SCRIPT", (work_ / "steps.txt").wstring()},
                            {L"TESSEL_STAND_IN_RECORD", (work_ / "record.txt").wstring()}},
                           work_);
@@ -135,13 +138,14 @@ class ShellRunTest : public ::testing::Test {
     return found;
   }
 
-  // The reply with this id, or nothing.
+  // The last reply with this id, or nothing.
   std::optional<std::string> reply(std::string_view id) const {
     const std::string head = std::string(id) + " ";
+    std::optional<std::string> found;
     for (const std::string& line : lines_starting("reply ")) {
-      if (line.starts_with(head)) return line.substr(head.size());
+      if (line.starts_with(head)) found = line.substr(head.size());
     }
-    return std::nullopt;
+    return found;
   }
 
   fs::path work_;
@@ -355,12 +359,18 @@ TEST_F(ShellRunTest, ServesRequestsByTheSharedPathRules) {
 
 TEST_F(ShellRunTest, WithoutARuntimeSaysSoInOneLineAndWritesNothing) {
   const struct {
-    const char* folder;  // the program with the package's real loader, or with none
+    const char* program;  // beside the package's real loader, or with none
     const char* names;
-  } cases[] = {{"real_loader", "WebView2 Runtime"}, {"no_loader", "WebView2Loader.dll"}};
+  } cases[] = {
+      {"real_loader/tessel_shell_run.exe", "WebView2 Runtime"},
+      {"no_loader/tessel_shell_run.exe", "WebView2Loader.dll"},
+      {"tessel.exe", "WebView2 Runtime"},  // the program as built, the package's loader beside it
+      {"no_loader/tessel.exe", "WebView2Loader.dll"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.folder);
-    const ProgramRun run = run_program(test_dir() / c.folder / "tessel_shell_run.exe", {}, work_);
+    SCOPED_TRACE(c.program);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, tessel::test::kRunKey, L"tessel");
+    const ProgramRun run = run_program(test_dir() / c.program, {}, work_);
     EXPECT_NE(run.exit_code, 0u);
     const auto lines = lines_of(run.error_output);
     ASSERT_EQ(lines.size(), 1u) << run.error_output;
@@ -368,7 +378,167 @@ TEST_F(ShellRunTest, WithoutARuntimeSaysSoInOneLineAndWritesNothing) {
     EXPECT_TRUE(run.error_output.ends_with("\n"));
     EXPECT_FALSE(fs::exists(local_app_dir()));
     EXPECT_FALSE(fs::exists(roaming_app_dir()));
+    EXPECT_FALSE(tessel::test::raw_value(tessel::test::kRunKey, L"tessel"));
   }
+}
+
+TEST(ProgramFile, IsAGuiProgramWithItsIconAndManifest) {
+  const fs::path program = test_dir() / "tessel.exe";
+  const std::string bytes = read_file(program);
+  ASSERT_GT(bytes.size(), sizeof(IMAGE_DOS_HEADER));
+  IMAGE_DOS_HEADER dos;
+  std::memcpy(&dos, bytes.data(), sizeof dos);
+  ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
+  ASSERT_GT(bytes.size(), static_cast<std::size_t>(dos.e_lfanew) + sizeof(IMAGE_NT_HEADERS64));
+  IMAGE_NT_HEADERS64 nt;
+  std::memcpy(&nt, bytes.data() + dos.e_lfanew, sizeof nt);
+  EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);  // no console window of its own
+
+  HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(FindResourceW(image, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+  EXPECT_NE(FindResourceW(image, MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
+  EXPECT_NE(FindResourceW(image, MAKEINTRESOURCEW(1), RT_VERSION), nullptr);
+  FreeLibrary(image);
+}
+
+// The program itself on the stand-in: its first start, the commands through the bridge, a text
+// this test put on the clipboard, a limit that outlives a restart, and a close with code 0.
+class ProgramRunTest : public ShellRunTest {
+ protected:
+  void SetUp() override {
+    ShellRunTest::SetUp();
+    tessel::test::create_key(tessel::test::kRunKey);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, tessel::test::kRunKey, L"tessel");
+    tessel::test::delete_tree(tessel::test::kApprovedParentKey);
+  }
+  void TearDown() override {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, tessel::test::kRunKey, L"tessel");
+    tessel::test::delete_tree(tessel::test::kApprovedParentKey);
+    ShellRunTest::TearDown();
+  }
+
+  // A reply as the command suites read it: the value's JSON, or "error: " and the error's text.
+  std::string reply_text(std::string_view id) const {
+    const auto text = reply(id);
+    if (!text) return "(no reply)";
+    const auto answer = nlohmann::json::parse(*text);
+    return answer.value("ok", false) ? answer["value"].dump() : "error: " + answer.value("error", std::string());
+  }
+};
+
+// Puts a text on the clipboard as another program would, from a window of this test.
+void put_on_clipboard(const std::wstring& text) {
+  HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(OpenClipboard(owner));
+  ASSERT_TRUE(EmptyClipboard());
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(block), text.c_str(), bytes);
+  GlobalUnlock(block);
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, block), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+}
+
+std::string call(const std::string& id, const tessel::test::CommandCase& c) {
+  return "post " + id + " {\"cmd\":\"" + c.command + "\",\"args\":" + c.args + "}";
+}
+
+TEST_F(ProgramRunTest, FirstStartCommandsAndALimitThatOutlivesARestart) {
+  namespace t = tessel::test;
+  // A start-at-login entry switched off by the user: the start switches it on again.
+  t::create_key(t::kApprovedKey);
+  t::put_value(t::kApprovedKey, L"tessel", REG_BINARY, {3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+  put_on_clipboard(L"copied-before-start");
+
+  // The first history call waits for the database and for the watcher's first pass. The
+  // commands that touch the history run as tasks side by side: each waits for the ones before.
+  std::size_t replies = 0;
+  std::string steps;
+  auto then = [&](std::initializer_list<std::string> posts) {
+    for (const std::string& post : posts) steps += post + "\n";
+    replies += posts.size();
+    steps += "await " + std::to_string(replies) + "\n";
+  };
+  then({"post-until copied-before-start h {\"cmd\":\"get_clipboard_history\"}"});
+  then({"post dir {\"cmd\":\"get_app_data_dir\"}", "post now {\"cmd\":\"get_current_clipboard\"}",
+        "post add {\"cmd\":\"add_clipboard_item\",\"args\":{\"content\":\"h\xC3\xA9llo\"}}"});
+  then({"post again {\"cmd\":\"add_clipboard_item\",\"args\":{\"content\":\"copied-before-start\"}}"});
+  then({"post found {\"cmd\":\"get_clipboard_history\",\"args\":{\"filter\":{\"search_query\":\"llo\"}}}",
+        "post limit {\"cmd\":\"get_trigger_limit\"}", "post stored {\"cmd\":\"get_trigger_limit_from_store\"}"});
+  for (std::size_t i = 0; i < std::size(t::kDeleteItemCases); ++i) then({call("d" + std::to_string(i), t::kDeleteItemCases[i])});
+  for (std::size_t i = 0; i < std::size(t::kRefusedLimitCases); ++i) then({call("l" + std::to_string(i), t::kRefusedLimitCases[i])});
+  then({"post set {\"cmd\":\"update_trigger_limit\",\"args\":{\"newLimit\":7}}"});
+  then({"post limit2 {\"cmd\":\"get_trigger_limit\"}", "post stored2 {\"cmd\":\"get_trigger_limit_from_store\"}",
+        "post del {\"cmd\":\"delete_clipboard_item\",\"args\":{\"id\":2}}"});
+  then({"post clear {\"cmd\":\"clear_clipboard_history\"}"});
+  then({"post empty {\"cmd\":\"get_clipboard_history\"}"});
+  steps += "close\n";
+
+  ProgramRun run = run_with_stand_in(steps, "tessel.exe");
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_EQ(run.error_output, "");
+
+  // The watcher recorded the text that was on the clipboard at start.
+  const auto history = nlohmann::json::parse(reply_text("h"));
+  ASSERT_EQ(history.size(), 1u) << history;
+  EXPECT_EQ(history[0]["id"], 1);
+  EXPECT_EQ(history[0]["content"], "copied-before-start");
+  EXPECT_EQ(history[0]["content_type"], "text");
+  EXPECT_EQ(reply_text("dir"), nlohmann::json(roaming_app_dir().string()).dump());
+  EXPECT_EQ(reply_text("now"), "\"copied-before-start\"");
+  EXPECT_EQ(reply_text("add"), "2");
+  EXPECT_EQ(reply_text("again"), "1");  // a known text is touched
+  const auto found = nlohmann::json::parse(reply_text("found"));
+  ASSERT_EQ(found.size(), 1u) << found;
+  EXPECT_EQ(found[0]["content"], "h\xC3\xA9llo");
+  // No settings table holds a limit: the trigger alone keeps it.
+  const std::string kNoSettingsTable = "error: error returned from database: (code: 1) no such table: settings";
+  EXPECT_EQ(reply_text("limit"), kNoSettingsTable);
+  EXPECT_EQ(reply_text("stored"), "100");
+  for (std::size_t i = 0; i < std::size(t::kDeleteItemCases); ++i) {
+    EXPECT_EQ(reply_text("d" + std::to_string(i)), t::kDeleteItemCases[i].reply) << t::kDeleteItemCases[i].args;
+  }
+  for (std::size_t i = 0; i < std::size(t::kRefusedLimitCases); ++i) {
+    EXPECT_EQ(reply_text("l" + std::to_string(i)), t::kRefusedLimitCases[i].reply) << t::kRefusedLimitCases[i].args;
+  }
+  EXPECT_EQ(reply_text("set"), "null");
+  EXPECT_EQ(reply_text("limit2"), kNoSettingsTable);
+  EXPECT_EQ(reply_text("stored2"), "7");
+  EXPECT_EQ(reply_text("del"), "1");
+  EXPECT_EQ(reply_text("clear"), "1");
+  EXPECT_EQ(reply_text("empty"), "[]");
+
+  // The files of a first start: the database and the settings in the roaming folder (the limit
+  // saved at close), the empty log in the local one.
+  EXPECT_TRUE(fs::exists(roaming_app_dir() / "tessel.db"));
+  EXPECT_EQ(nlohmann::json::parse(read_file(roaming_app_dir() / "settings.json")),
+            nlohmann::json::parse(R"({"trigger_limit":{"value":7}})"));
+  EXPECT_EQ(fs::file_size(local_app_dir() / "logs" / "tessel.log"), 0u);
+
+  // Start at login: the program and its two arguments, and the entry switched on.
+  const fs::path program = test_dir() / "stand_in" / "tessel.exe";
+  const auto run_value = t::raw_value(t::kRunKey, L"tessel");
+  ASSERT_TRUE(run_value);
+  EXPECT_EQ(run_value->type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(run_value->bytes, t::utf16_bytes_with_nul(L"\"" + program.wstring() + L"\" --flag1 --flag2"));
+  const auto approved = t::raw_value(t::kApprovedKey, L"tessel");
+  ASSERT_TRUE(approved);
+  EXPECT_EQ(approved->type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(approved->bytes, (std::vector<std::uint8_t>{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  // A restart keeps the limit in the database's trigger, and the start copies it into the store
+  // over whatever the file says.
+  std::ofstream(roaming_app_dir() / "settings.json", std::ios::binary) << R"({"trigger_limit":{"value":55}})";
+  run = run_with_stand_in(
+      "post-until copied-before-start h {\"cmd\":\"get_clipboard_history\"}\n"
+      "post stored {\"cmd\":\"get_trigger_limit_from_store\"}\nawait 2\nclose\n",
+      "tessel.exe");
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_EQ(run.error_output, "");
+  EXPECT_EQ(reply_text("stored"), "7");
+  EXPECT_EQ(nlohmann::json::parse(read_file(roaming_app_dir() / "settings.json")),
+            nlohmann::json::parse(R"({"trigger_limit":{"value":7}})"));
 }
 
 }  // namespace

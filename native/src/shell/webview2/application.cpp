@@ -20,6 +20,9 @@
 
 namespace tessel::shell {
 
+// WebView2 takes its folders from the environment the window creates; no process needs more.
+void prepare_web_processes(std::string_view) {}
+
 struct Application::State {
   explicit State(AppContext app_context, SetupHook setup_hook, CommandHandler handler, webview2::Loader web_loader)
       : context(std::move(app_context)),

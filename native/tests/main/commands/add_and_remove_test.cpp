@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_cases.h"
 #include "command_fixture.h"
 
 namespace tessel::test {
@@ -84,28 +85,8 @@ TEST_F(CommandTest, ATouchedTextKeepsItsPlaceInTheHistory) {
 
 TEST_F(CommandTest, DeleteClipboardItemReadsAnI64Id) {
   const std::string del = "delete_clipboard_item";
-  struct Case {
-    json args;
-    std::string reply;
-  };
-  const std::vector<Case> cases = {
-      {json::object(), invalid_args("id", del, "command delete_clipboard_item missing required key id")},
-      {{{"id", 1.0}}, invalid_args("id", del, "invalid type: floating point `1.0`, expected i64")},
-      {{{"id", 2.5}}, invalid_args("id", del, "invalid type: floating point `2.5`, expected i64")},
-      {json::parse(R"({"id": 9223372036854775808})"),
-       invalid_args("id", del, "invalid value: integer `9223372036854775808`, expected i64")},
-      {json::parse(R"({"id": 18446744073709551616})"),
-       invalid_args("id", del, "invalid type: floating point `1.8446744073709552e19`, expected i64")},
-      {{{"id", "1"}}, invalid_args("id", del, "invalid type: string \"1\", expected i64")},
-      {{{"id", nullptr}}, invalid_args("id", del, "invalid type: null, expected i64")},
-      {{{"id", true}}, invalid_args("id", del, "invalid type: boolean `true`, expected i64")},
-      {{{"id", json::array({1})}}, invalid_args("id", del, "invalid type: sequence, expected i64")},
-      {json::parse(R"({"id": 9223372036854775807})"), "0"},
-      {json::parse(R"({"id": -9223372036854775808})"), "0"},
-      {{{"id", 0}}, "0"},
-  };
   const std::int64_t kept = history().insert("keep me", "2024-01-01 00:00:00");
-  for (const Case& c : cases) EXPECT_EQ(call_text(del, c.args), c.reply) << c.args.dump();
+  for (const CommandCase& c : kDeleteItemCases) EXPECT_EQ(call_text(c.command, json::parse(c.args)), c.reply) << c.args;
   EXPECT_EQ(history().count(), 1);
   EXPECT_EQ(call_text(del, {{"id", kept}}), "1");
   EXPECT_EQ(call_text(del, {{"id", kept}}), "0");

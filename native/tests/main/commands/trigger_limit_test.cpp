@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_cases.h"
 #include "command_fixture.h"
 #include "db/migration_files.h"
 #include "db/trigger_limit.h"
@@ -33,31 +34,12 @@ std::string limit_file(int limit) {
   return "{\n  \"trigger_limit\": {\n    \"value\": " + std::to_string(limit) + "\n  }\n}";
 }
 
-const std::string kRange = "error: error with configuration: Trigger limit must be between 1 and 1000";
 const std::string kNotInStore = "error: error with configuration: trigger_limit not found in store";
 
 TEST_F(CommandTest, UpdateTriggerLimitReadsAnI32ThenChecksTheRange) {
   const std::string update = "update_trigger_limit";
-  const std::string prefix = "error: invalid args `newLimit` for command `update_trigger_limit`: ";
-  struct Case {
-    json args;
-    std::string reply;
-  };
-  const std::vector<Case> refused = {
-      {json::object(), prefix + "command update_trigger_limit missing required key newLimit"},
-      {{{"newLimit", 2147483648LL}}, prefix + "invalid value: integer `2147483648`, expected i32"},
-      {{{"newLimit", -2147483649LL}}, prefix + "invalid value: integer `-2147483649`, expected i32"},
-      {{{"newLimit", 50.0}}, prefix + "invalid type: floating point `50.0`, expected i32"},
-      {{{"newLimit", "50"}}, prefix + "invalid type: string \"50\", expected i32"},
-      {{{"limit", 50}}, prefix + "command update_trigger_limit missing required key newLimit"},
-      {{{"newLimit", 5000}}, kRange},
-      {{{"newLimit", 0}}, kRange},
-      {{{"newLimit", 1001}}, kRange},
-      {{{"newLimit", -1}}, kRange},
-      {{{"newLimit", 2147483647}}, kRange},
-  };
   const std::string before = trigger_sql();
-  for (const Case& c : refused) EXPECT_EQ(call_text(update, c.args), c.reply) << c.args.dump();
+  for (const CommandCase& c : kRefusedLimitCases) EXPECT_EQ(call_text(c.command, json::parse(c.args)), c.reply) << c.args;
   // Nothing changed: not the trigger, not the store, no file.
   EXPECT_EQ(trigger_sql(), before);
   EXPECT_EQ(call_text("get_trigger_limit_from_store"), kNotInStore);
