@@ -54,8 +54,9 @@ class CardCopy : public ::testing::Test {
     put_on_x_clipboard(x_.display(), text);
     window_ = std::make_unique<ProgramWindow>(dir_, x_);
     ASSERT_TRUE(window_->viewable(60s));
+    // The start writes settings.json once the database holds its tables.
     const fs::path db_path = program_data(dir_) / "tessel.db";
-    ASSERT_TRUE(eventually([&] { return fs::exists(db_path); }, 30s));
+    ASSERT_TRUE(eventually([&] { return fs::exists(program_data(dir_) / "settings.json"); }, 30s));
     db_ = std::make_unique<DbFile>(db_path);
     ASSERT_TRUE(eventually([&] { return count() == 1; }, 30s));
     ASSERT_TRUE(window_->click(kRefresh, kPageAnswer)) << "Refresh";
