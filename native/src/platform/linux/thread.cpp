@@ -6,31 +6,16 @@
 
 #include <cerrno>
 #include <climits>
-
 #include <cstring>
-#include <exception>
 #include <memory>
+
+#include "platform/thread_job.h"
 
 namespace tessel::platform {
 namespace {
 
-struct ThreadJob {
-  const char* name = nullptr;
-  std::function<void()> job;
-  ThreadEnd end;
-};
-
 void* run_job(void* data) {
-  auto* work = static_cast<ThreadJob*>(data);
-  if (work->name) name_current_thread(work->name);
-  try {
-    work->job();
-    work->end.finished = true;
-  } catch (const std::exception& e) {
-    work->end.failure = e.what();
-  } catch (...) {
-    work->end.failure = "unknown error";
-  }
+  run_thread_job(*static_cast<ThreadJob*>(data));
   return nullptr;
 }
 

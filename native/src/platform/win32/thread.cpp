@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/thread_job.h"
 #include "platform/win32/registry.h"
 
 namespace tessel::platform {
@@ -16,23 +17,8 @@ namespace {
 // Below the allocation granularity no stack is reserved on its own.
 constexpr std::size_t kMinimumStack = 64 * 1024;
 
-struct ThreadJob {
-  const char* name = nullptr;
-  std::function<void()> job;
-  ThreadEnd end;
-};
-
 DWORD WINAPI run_job(void* data) {
-  auto* work = static_cast<ThreadJob*>(data);
-  if (work->name) name_current_thread(work->name);
-  try {
-    work->job();
-    work->end.finished = true;
-  } catch (const std::exception& e) {
-    work->end.failure = e.what();
-  } catch (...) {
-    work->end.failure = "unknown error";
-  }
+  run_thread_job(*static_cast<ThreadJob*>(data));
   return 0;
 }
 
