@@ -59,15 +59,15 @@ class CardCopy : public ::testing::Test {
     ASSERT_TRUE(eventually([&] { return fs::exists(program_data(dir_) / "settings.json"); }, 30s));
     db_ = std::make_unique<DbFile>(db_path);
     ASSERT_TRUE(eventually([&] { return count() == 1; }, 30s));
-    ASSERT_TRUE(window_->click(kRefresh, kPageAnswer)) << "Refresh";
+    ASSERT_TRUE(window_->click(kRefresh, kPageAnswer)) << "Refresh\n" << window_->output();
     copy_ = card_button("Copy", named);
     ASSERT_TRUE(window_->page().control(copy_, kPageAnswer))
-        << "the card did not show: " << window_->page().last_error();
+        << "the card did not show: " << window_->page().last_error() << "\n" << window_->output();
   }
 
   // Copy on the card, then the page's word that the text is on the clipboard.
   void press_copy() {
-    ASSERT_TRUE(window_->click(copy_, kPageAnswer)) << "the card's Copy";
+    ASSERT_TRUE(window_->click(copy_, kPageAnswer)) << "the card's Copy\n" << window_->output();
     ASSERT_TRUE(window_->page().shows(toast("Copied to clipboard!"), kPageAnswer))
         << "no word of the copy: " << window_->page().last_error();
   }
